@@ -1,0 +1,52 @@
+# Shared settings for the project's own targets.
+
+# Strict warnings on our code only; third-party headers come in as system includes.
+function(harmovo_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# A library of one subsystem: harmovo_library(name SOURCES ... [QT])
+# QT turns on moc/uic for the target.
+function(harmovo_library name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    harmovo_warnings(${name})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    endif()
+endfunction()
+
+# A GoogleTest executable registered with CTest:
+#   harmovo_test(name SOURCES ... LIBS ... [QT] [LABELS ...])
+# QT tests get a main that starts a QApplication on the offscreen platform.
+function(harmovo_test name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    harmovo_warnings(${name})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+        target_link_libraries(${name} PRIVATE harmovo_qt_test_main Qt6::Test)
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBS})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+            LABELS "${ARG_LABELS}"
+            ${ARG_PROPERTIES})
+endfunction()
+
+# A Google Benchmark executable: harmovo_bench(name SOURCES ... LIBS ... [QT])
+function(harmovo_bench name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    harmovo_warnings(${name})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    endif()
+    target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+endfunction()

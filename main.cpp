@@ -1,0 +1,7 @@
+// Harmovo: an ear trainer. Placeholder until the main window exists.
+#include <cstdio>
+
+int main() {
+    std::puts("Harmovo");
+    return 0;
+}

@@ -1,0 +1,12 @@
+// Widget tests run without a display: the offscreen platform is chosen before the
+// application object exists, whatever the environment says.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
