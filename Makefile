@@ -1,11 +1,13 @@
 # Front door for building, running and testing Harmovo on Debian.
 #   make run   installs what is missing, builds and starts the application
 #   make test  installs what is missing, builds and runs every test, plain and sanitized
+#              (AddressSanitizer with UBSan on all, ThreadSanitizer on the thread-heavy ones)
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= 2
 
-.PHONY: deps build run test test-plain test-asan bench clean
+.PHONY: deps build run test test-plain test-asan test-tsan bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -17,7 +19,7 @@ build: deps
 run: build
 	./$(BUILD)/harmovo
 
-test: test-plain test-asan
+test: test-plain test-asan test-tsan
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -25,10 +27,17 @@ test-plain: build
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHARMOVO_SANITIZE=ON -DHARMOVO_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+		ctest --output-on-failure -j$(JOBS)
+
+# ThreadSanitizer over the thread-heavy tests only (the whole suite would take too long).
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHARMOVO_TSAN=ON -DHARMOVO_BENCHMARKS=OFF
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target harmovo_thread_tests
+	cd $(TSAN_BUILD) && ctest --output-on-failure -j$(JOBS) -L threads
 
 bench: build
-	./$(BUILD)/bench/harmovo_bench
+	@for b in $(BUILD)/bench/*/harmovo_bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

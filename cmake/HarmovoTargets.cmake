@@ -18,10 +18,15 @@ function(harmovo_library name)
 endfunction()
 
 # A GoogleTest executable registered with CTest:
-#   harmovo_test(name SOURCES ... LIBS ... [QT] [LABELS ...])
+#   harmovo_test(name SOURCES ... LIBS ... [QT] [THREADS] [LABELS ...] [PROPERTIES ...])
 # QT tests get a main that starts a QApplication on the offscreen platform.
+# THREADS marks a thread-heavy test that also runs in the ThreadSanitizer pass.
 function(harmovo_test name)
-    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "QT;THREADS" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+    if(ARG_THREADS)
+        list(APPEND ARG_LABELS threads)
+        add_dependencies(harmovo_thread_tests ${name})
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     harmovo_warnings(${name})
     if(ARG_QT)
@@ -35,7 +40,7 @@ function(harmovo_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+            ENVIRONMENT QT_QPA_PLATFORM=offscreen
             LABELS "${ARG_LABELS}"
             ${ARG_PROPERTIES})
 endfunction()
