@@ -1,0 +1,85 @@
+#include "Settings.h"
+
+#include <QSettings>
+
+namespace {
+
+constexpr auto kGroup = "LastSettings";
+constexpr auto kInputDevice = "InputDevice";
+constexpr auto kOutputDevice = "OutputDevice";
+constexpr auto kMode = "Mode";
+constexpr auto kKeyNames = "KeyNames";
+constexpr auto kNoteColor = "NoteColor";
+constexpr auto kOctave = "Octave";
+constexpr auto kInstrument = "Instrument";
+constexpr auto kLevel = "QALevel";
+constexpr auto kWaitBeforeRetry = "WaitBeforeRetry";
+constexpr auto kWaitBeforeNewQuestion = "WaitBeforeNewQuestion";
+constexpr auto kScore = "Score";
+
+constexpr int kOctaves = 5;
+constexpr int kInstruments = 128;
+constexpr int kLevels = 6;
+
+// A value that is present but not a number counts as absent.
+int ReadInt(QSettings& store, const char* key, int fallback) {
+    bool ok = false;
+    const int value = store.value(key, fallback).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+void CSettings::Load(QSettings& store) {
+    const CSettings defaults;
+    store.beginGroup(kGroup);
+
+    m_nInputDevice = ReadInt(store, kInputDevice, defaults.m_nInputDevice);
+    m_nOutputDevice = ReadInt(store, kOutputDevice, defaults.m_nOutputDevice);
+
+    m_nMode = ReadInt(store, kMode, defaults.m_nMode);
+    if (m_nMode != 0 && m_nMode != 1)
+        m_nMode = defaults.m_nMode;
+
+    m_nKeyNames = ReadInt(store, kKeyNames, defaults.m_nKeyNames);
+
+    m_nNoteColor = static_cast<std::uint32_t>(
+        ReadInt(store, kNoteColor, static_cast<int>(defaults.m_nNoteColor)));
+
+    // Only the low byte of the stored octave is meaningful (258 is octave 2).
+    m_nOctave = ReadInt(store, kOctave, defaults.m_nOctave) & 0xFF;
+    if (m_nOctave >= kOctaves)
+        m_nOctave = defaults.m_nOctave;
+
+    m_nInstrument = ReadInt(store, kInstrument, defaults.m_nInstrument);
+    if (m_nInstrument < 0 || m_nInstrument >= kInstruments)
+        m_nInstrument = defaults.m_nInstrument;
+
+    m_nLevel = ReadInt(store, kLevel, defaults.m_nLevel);
+    if (m_nLevel < 0 || m_nLevel >= kLevels)
+        m_nLevel = defaults.m_nLevel;
+
+    m_bWaitBeforeRetry = ReadInt(store, kWaitBeforeRetry, 1) != 0;
+    m_bWaitBeforeNewQuestion = ReadInt(store, kWaitBeforeNewQuestion, 1) != 0;
+    m_strScore = store.value(kScore, QString()).toString();
+
+    store.endGroup();
+}
+
+void CSettings::Save(QSettings& store, bool writeScore) const {
+    store.beginGroup(kGroup);
+    store.setValue(kInputDevice, m_nInputDevice);
+    store.setValue(kOutputDevice, m_nOutputDevice);
+    store.setValue(kMode, m_nMode);
+    store.setValue(kKeyNames, m_nKeyNames);
+    store.setValue(kNoteColor, static_cast<int>(m_nNoteColor));
+    store.setValue(kOctave, m_nOctave);
+    store.setValue(kInstrument, m_nInstrument);
+    store.setValue(kLevel, m_nLevel);
+    store.setValue(kWaitBeforeRetry, m_bWaitBeforeRetry ? 1 : 0);
+    store.setValue(kWaitBeforeNewQuestion, m_bWaitBeforeNewQuestion ? 1 : 0);
+    if (writeScore)
+        store.setValue(kScore, m_strScore);
+    store.endGroup();
+    store.sync();
+}

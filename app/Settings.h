@@ -1,0 +1,35 @@
+#pragma once
+// The eleven values Harmovo remembers between runs, read once at start-up and written once
+// at close, in the group "LastSettings" of a QSettings store (the native per-user store in
+// the application, a temporary file in tests).
+
+#include <QString>
+
+#include <cstdint>
+
+class QSettings;
+
+class CSettings {
+public:
+    static constexpr std::uint32_t kDefaultNoteColor = 16422400; // red 0, green 150, blue 250
+
+    int m_nInputDevice = 0;
+    int m_nOutputDevice = 0;
+    int m_nMode = 1; // 0 Carnatic, 1 Western
+    int m_nKeyNames = 1;
+    std::uint32_t m_nNoteColor = kDefaultNoteColor;
+    int m_nOctave = 2;
+    int m_nInstrument = 0;
+    int m_nLevel = 0;
+    bool m_bWaitBeforeRetry = true;
+    bool m_bWaitBeforeNewQuestion = true;
+    QString m_strScore; // the last quiz's score line, empty when none was kept
+
+    // Reads every value in the stored order. Missing values keep their defaults; values that
+    // would index past a table or select nothing fall back to their defaults too.
+    void Load(QSettings& store);
+
+    // Writes every value in the stored order; the score only when writeScore is true (the
+    // last quiz had questions), so a run without a quiz keeps the previous score.
+    void Save(QSettings& store, bool writeScore) const;
+};

@@ -1,0 +1,129 @@
+#include "app/Settings.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<QSettings> Store() {
+        return std::make_unique<QSettings>(m_dir.filePath("harmovo.conf"), QSettings::IniFormat);
+    }
+    void Put(const char* key, const QVariant& value) {
+        auto store = Store();
+        store->setValue(QString("LastSettings/") + key, value);
+    }
+    CSettings Loaded() {
+        CSettings settings;
+        auto store = Store();
+        settings.Load(*store);
+        return settings;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
+    const CSettings s = Loaded();
+    EXPECT_EQ(s.m_nInputDevice, 0);
+    EXPECT_EQ(s.m_nOutputDevice, 0);
+    EXPECT_EQ(s.m_nMode, 1);
+    EXPECT_EQ(s.m_nKeyNames, 1);
+    EXPECT_EQ(s.m_nNoteColor, 16422400u);
+    EXPECT_EQ(s.m_nOctave, 2);
+    EXPECT_EQ(s.m_nInstrument, 0);
+    EXPECT_EQ(s.m_nLevel, 0);
+    EXPECT_TRUE(s.m_bWaitBeforeRetry);
+    EXPECT_TRUE(s.m_bWaitBeforeNewQuestion);
+    EXPECT_TRUE(s.m_strScore.isEmpty());
+}
+
+struct SStoredCase {
+    const char* key;
+    QVariant stored;
+    int CSettings::*field;
+    int expected;
+};
+
+class StoredValue : public SettingsTest, public ::testing::WithParamInterface<SStoredCase> {};
+
+TEST_P(StoredValue, IsAppliedOrFallsBackToItsDefault) {
+    const SStoredCase& c = GetParam();
+    Put(c.key, c.stored);
+    EXPECT_EQ(Loaded().*c.field, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StoredValue,
+    ::testing::Values(SStoredCase{"Mode", 0, &CSettings::m_nMode, 0},
+                      SStoredCase{"Mode", 7, &CSettings::m_nMode, 1},
+                      SStoredCase{"Mode", -1, &CSettings::m_nMode, 1},
+                      SStoredCase{"KeyNames", 0, &CSettings::m_nKeyNames, 0},
+                      SStoredCase{"Octave", 4, &CSettings::m_nOctave, 4},
+                      SStoredCase{"Octave", 258, &CSettings::m_nOctave, 2},
+                      SStoredCase{"Octave", 5, &CSettings::m_nOctave, 2},
+                      SStoredCase{"Octave", 255, &CSettings::m_nOctave, 2},
+                      SStoredCase{"Instrument", 40, &CSettings::m_nInstrument, 40},
+                      SStoredCase{"Instrument", 127, &CSettings::m_nInstrument, 127},
+                      SStoredCase{"Instrument", 128, &CSettings::m_nInstrument, 0},
+                      SStoredCase{"Instrument", -1, &CSettings::m_nInstrument, 0},
+                      SStoredCase{"QALevel", 3, &CSettings::m_nLevel, 3},
+                      SStoredCase{"QALevel", 5, &CSettings::m_nLevel, 5},
+                      SStoredCase{"QALevel", 6, &CSettings::m_nLevel, 0},
+                      SStoredCase{"QALevel", -2, &CSettings::m_nLevel, 0},
+                      SStoredCase{"OutputDevice", 7, &CSettings::m_nOutputDevice, 7},
+                      SStoredCase{"InputDevice", "garbage", &CSettings::m_nInputDevice, 0}));
+
+TEST_F(SettingsTest, WaitsAreTrueForAnyNonZeroValue) {
+    Put("WaitBeforeRetry", 0);
+    Put("WaitBeforeNewQuestion", 5);
+    const CSettings s = Loaded();
+    EXPECT_FALSE(s.m_bWaitBeforeRetry);
+    EXPECT_TRUE(s.m_bWaitBeforeNewQuestion);
+}
+
+TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
+    CSettings written;
+    written.m_nInputDevice = 1;
+    written.m_nOutputDevice = 2;
+    written.m_nMode = 0;
+    written.m_nKeyNames = 0;
+    written.m_nNoteColor = 0x0000FF;
+    written.m_nOctave = 3;
+    written.m_nInstrument = 79;
+    written.m_nLevel = 2;
+    written.m_bWaitBeforeRetry = false;
+    written.m_bWaitBeforeNewQuestion = false;
+    written.m_strScore = "Score: 7/36  Accuracy: 100.00  Efficiency: 100.00";
+
+    Put("Score", "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
+    {
+        auto store = Store();
+        written.Save(*store, false);
+    }
+    CSettings read = Loaded();
+    EXPECT_EQ(read.m_strScore, "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
+    EXPECT_EQ(read.m_nInputDevice, 1);
+    EXPECT_EQ(read.m_nOutputDevice, 2);
+    EXPECT_EQ(read.m_nMode, 0);
+    EXPECT_EQ(read.m_nKeyNames, 0);
+    EXPECT_EQ(read.m_nNoteColor, 0x0000FFu);
+    EXPECT_EQ(read.m_nOctave, 3);
+    EXPECT_EQ(read.m_nInstrument, 79);
+    EXPECT_EQ(read.m_nLevel, 2);
+    EXPECT_FALSE(read.m_bWaitBeforeRetry);
+    EXPECT_FALSE(read.m_bWaitBeforeNewQuestion);
+
+    {
+        auto store = Store();
+        written.Save(*store, true);
+    }
+    EXPECT_EQ(Loaded().m_strScore, written.m_strScore);
+}
