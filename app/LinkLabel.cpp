@@ -1,0 +1,32 @@
+#include "LinkLabel.h"
+
+#include <QMouseEvent>
+
+CLinkLabel::CLinkLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::RichText);
+    // Clicks are ours: the whole control acts as its link, as a one-link control does.
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void CLinkLabel::SetLinkText(const QString& text) {
+    m_linkText = text;
+    // Qt draws an anchor as a link only when it has a target.
+    QString shown = text;
+    shown.replace("<a>", "<a href=\"#\">");
+    setText(shown);
+    setCursor(HasLink() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool CLinkLabel::HasLink() const {
+    return m_linkText.contains("<a>");
+}
+
+void CLinkLabel::mousePressEvent(QMouseEvent* event) {
+    if (HasLink() && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+        event->accept();
+        emit activated();
+        return;
+    }
+    QLabel::mousePressEvent(event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// A link in the quiz area: shows a text whose link part is marked <a>...</a>, and reports a
+// left or right click on it. The text " " (one blank) hides the link.
+
+#include <QLabel>
+
+class CLinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit CLinkLabel(QWidget* parent = nullptr);
+
+    // text as the quiz gives it: "<a>Submit</a>", plain "Play the Answer", or " ".
+    void SetLinkText(const QString& text);
+    const QString& LinkText() const { return m_linkText; }
+    bool HasLink() const;
+
+signals:
+    void activated();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString m_linkText;
+};
