@@ -1,0 +1,42 @@
+#include "ColorChooser.h"
+
+#include <QColorDialog>
+
+#include <mutex>
+#include <utility>
+
+namespace platform {
+namespace {
+
+struct SChooserSlot {
+    std::mutex mutex;
+    ColorChooser chooser;
+};
+
+SChooserSlot& Slot() {
+    static SChooserSlot slot;
+    return slot;
+}
+
+} // namespace
+
+std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) {
+    ColorChooser chooser;
+    {
+        std::lock_guard lock(Slot().mutex);
+        chooser = Slot().chooser;
+    }
+    if (chooser)
+        return chooser(owner, initial);
+    const QColor chosen = QColorDialog::getColor(initial, owner);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+ColorChooser SetColorChooser(ColorChooser chooser) {
+    std::lock_guard lock(Slot().mutex);
+    return std::exchange(Slot().chooser, std::move(chooser));
+}
+
+} // namespace platform
