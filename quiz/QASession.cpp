@@ -1,0 +1,315 @@
+#include "QASession.h"
+
+#include "FeedbackTexts.h"
+#include "QuestionGenerator.h"
+#include "Score.h"
+
+#include <cstdio>
+
+CQASession::CQASession(CPlaybackLink& owner) : CQASession(owner, CRandomSource::TimeSeed()) {}
+
+CQASession::CQASession(CPlaybackLink& owner, std::uint32_t seed)
+    : m_pOwner(&owner), m_random(seed) {
+    owner.m_evtPlayed.Subscribe(this, &CQASession::OnPlayed);
+}
+
+void CQASession::MoveTo(SessionState state) {
+    SetState(state);
+    m_bPaused = false;
+}
+
+const quiz::Question* CQASession::CurrentQuestion() const {
+    if (m_nCurrent < 0 || m_nCurrent >= m_nQuestions ||
+        static_cast<std::size_t>(m_nCurrent) >= m_vecQuestions.size())
+        return nullptr;
+    return &m_vecQuestions[static_cast<std::size_t>(m_nCurrent)];
+}
+
+void CQASession::Step() {
+    switch (m_nState) {
+    case ToInt(SessionState::Idle):
+        return StepIdle();
+    case ToInt(SessionState::Starting):
+        return StepStarting();
+    case ToInt(SessionState::Generating):
+        return StepGenerating();
+    case ToInt(SessionState::PreparingQuestion):
+        return StepPreparingQuestion();
+    case ToInt(SessionState::Playing):
+        return StepPlaying();
+    case ToInt(SessionState::Played):
+        return StepPlayed();
+    case ToInt(SessionState::AwaitingAnswer):
+        return StepAwaitingAnswer();
+    case ToInt(SessionState::AnswerPending):
+        return StepAnswerPending();
+    case ToInt(SessionState::Verifying):
+        return StepVerifying();
+    case ToInt(SessionState::WrongAnswer):
+        return StepWrongAnswer();
+    case ToInt(SessionState::RetryCheck):
+        return StepRetryCheck();
+    case ToInt(SessionState::RightAnswer):
+        return StepRightAnswer();
+    default:
+        return; // not a state: nothing to do
+    }
+}
+
+void CQASession::StepIdle() {
+    m_strInstructions = "Use the Piano below to practice the notes or the <i>Test | Start</i> "
+                        "menu option to start a QA Session";
+    m_strStatus = " - No active QA Session in progress - ";
+    m_bPaused = true;
+}
+
+void CQASession::StepStarting() {
+    m_strStatus = "Preparing Questionnaire ... ";
+    m_strInstructions = " ";
+    SetState(SessionState::Generating);
+}
+
+void CQASession::StepGenerating() {
+    m_nQuestions = 0;
+    BuildQuestionnaire();
+    m_nScore = 0;
+    m_dAccuracy = 1.0;
+    m_dEfficiency = 1.0;
+    m_bFirstQuestion = true;
+    m_nCurrent = -1;
+    m_vecAccuracy.clear();
+    m_vecEfficiency.clear();
+    SetState(SessionState::PreparingQuestion);
+}
+
+void CQASession::StepPreparingQuestion() {
+    m_strStatus = m_bFirstQuestion ? "Preparing the Question ..." : "Preparing Next Question ...";
+    m_strInstructions.clear();
+    m_vecAnswer.clear();
+    ++m_nCurrent;
+    m_nRetries = 0;
+    m_nReplays = 0;
+    m_nKeyPresses = 0;
+    if (m_nCurrent < m_nQuestions) {
+        SetState(SessionState::Playing);
+        m_bFirstQuestion = false;
+        return;
+    }
+    m_strStatus = "Test Complete";
+    m_strInstructions = "No more questions";
+    MoveTo(SessionState::Idle);
+    Tamsu::CEventHandlerArgs args;
+    m_evtTestComplete.Raise(this, &args);
+}
+
+void CQASession::StepPlaying() {
+    const quiz::Question* question = CurrentQuestion();
+    if (question == nullptr) {
+        // Only a replay or retry outside a running test gets here: with nothing to sound,
+        // waiting for the end of a playback would wait forever.
+        MoveTo(SessionState::Idle);
+        return;
+    }
+    m_strStatus = "Playing the Notes ... Listen carefully !!";
+    const char* prefix = (m_nRetries > 0 || m_nReplays > 0) ? "Replaying " : "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%sQuestion: %d/%d", prefix, m_nCurrent + 1, m_nQuestions);
+    m_strInstructions = text;
+    m_pOwner->RequestPlay(*question);
+    m_bPaused = true;
+}
+
+void CQASession::StepPlayed() {
+    if (m_vecAnswer.empty()) {
+        SetState(SessionState::AwaitingAnswer);
+        m_nBlink = 0;
+        StepAwaitingAnswer();
+        return;
+    }
+    m_strStatus = "  Submit the Answer..";
+    SetState(SessionState::AnswerPending);
+    m_strInstructions = CFeedbackTexts::AlterText(m_nLevel);
+    m_bPaused = true;
+}
+
+void CQASession::StepAwaitingAnswer() {
+    // Blinks with the tick, starting blank.
+    m_strStatus = (m_nBlink % 2 != 0) ? "Awaiting Answer..." : "";
+    m_strInstructions = CFeedbackTexts::AnswerText(m_nLevel);
+    ++m_nBlink;
+}
+
+void CQASession::StepAnswerPending() {
+    m_strStatus = "  Submit the Answer..";
+    m_strInstructions = CFeedbackTexts::AlterText(m_nLevel);
+    m_bPaused = true;
+}
+
+void CQASession::StepVerifying() {
+    m_strStatus = "Verifying the Answer...";
+    m_strInstructions.clear();
+    const bool right = IsAnswerRight();
+    m_nTicks = 0;
+    SetState(right ? SessionState::RightAnswer : SessionState::WrongAnswer);
+    m_nMessage = quiz::MessageIndex(m_random.Next());
+    if (right)
+        ++m_nScore;
+}
+
+void CQASession::StepWrongAnswer() {
+    m_strStatus = "Wrong Answer...";
+    m_strInstructions = CFeedbackTexts::WrongAnswer(m_nMessage);
+    if (m_bWaitBeforeRetry) {
+        m_bPaused = true;
+        m_strInstructions += "<br/><p>Press <i>Enter</i> to Retry a new answer..</p>";
+        return;
+    }
+    // Without waiting the verdict stays for three steps.
+    if (m_nTicks >= 2)
+        MoveTo(SessionState::RetryCheck);
+    ++m_nTicks;
+}
+
+void CQASession::StepRetryCheck() {
+    m_strStatus = "Verifiying Retry options...";
+    m_strInstructions = " ";
+    if (m_nRetries < 9) {
+        SetState(SessionState::Playing);
+    } else {
+        m_strStatus = "Run out of Retries";
+        m_strInstructions =
+            "No more retries possible...<br/><p>Press <i>Enter</i> to go to next question..</p>";
+        m_bPaused = true;
+        SetState(SessionState::RightAnswer);
+    }
+    ++m_nRetries;
+}
+
+void CQASession::StepRightAnswer() {
+    m_strStatus = "Right Answer...";
+    m_strInstructions = CFeedbackTexts::RightAnswer(m_nMessage);
+    if (m_bWaitBeforeNewQuestion) {
+        m_bPaused = true;
+        m_strInstructions += "<br/><p>Press <i>Enter</i> when ready to goto next question..</p>";
+        return;
+    }
+    if (m_nTicks >= 2)
+        MoveTo(SessionState::PreparingQuestion);
+    ++m_nTicks;
+}
+
+void CQASession::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {
+    // A playback of the learner's answer also ends here; only a question moves the test on.
+    if (m_nState == ToInt(SessionState::Playing))
+        MoveTo(SessionState::Played);
+}
+
+void CQASession::Start() {
+    MoveTo(SessionState::Starting);
+}
+
+void CQASession::Stop() {
+    MoveTo(SessionState::Idle);
+}
+
+void CQASession::Submit() {
+    MoveTo(SessionState::Verifying);
+}
+
+void CQASession::NextQuestion() {
+    MoveTo(SessionState::PreparingQuestion);
+}
+
+void CQASession::ReplayQuestion() {
+    if (m_nState == ToInt(SessionState::Idle))
+        return;
+    ++m_nReplays;
+    MoveTo(SessionState::Playing);
+}
+
+void CQASession::OnEnter() {
+    switch (m_nState) {
+    case ToInt(SessionState::AnswerPending):
+        Submit();
+        break;
+    case ToInt(SessionState::WrongAnswer):
+        MoveTo(SessionState::RetryCheck);
+        break;
+    case ToInt(SessionState::RightAnswer):
+        MoveTo(SessionState::PreparingQuestion);
+        break;
+    default:
+        break;
+    }
+}
+
+void CQASession::SetWaitBeforeRetry(bool wait) {
+    m_bWaitBeforeRetry = wait;
+    if (!wait && m_nState == ToInt(SessionState::WrongAnswer))
+        MoveTo(SessionState::RetryCheck);
+}
+
+void CQASession::SetWaitBeforeNewQuestion(bool wait) {
+    m_bWaitBeforeNewQuestion = wait;
+    if (!wait && m_nState == ToInt(SessionState::RightAnswer))
+        MoveTo(SessionState::PreparingQuestion);
+}
+
+void CQASession::AddAnswerNote(quiz::Note note) {
+    switch (m_nLevel) {
+    case 0:
+    case 1:
+        // One-note questions: the latest note is the answer.
+        m_vecAnswer.assign(1, note);
+        break;
+    case 2:
+    case 3:
+        // The answer is the latest notes played, at most as many as the question has.
+        if (const quiz::Question* question = CurrentQuestion()) {
+            if (!m_vecAnswer.empty() && m_vecAnswer.size() >= question->size())
+                m_vecAnswer.erase(m_vecAnswer.begin());
+            m_vecAnswer.push_back(note);
+        }
+        break;
+    default:
+        break; // answered elsewhere, not on the piano
+    }
+    ++m_nKeyPresses;
+    SetState(SessionState::AnswerPending);
+}
+
+bool CQASession::IsAnswerRight() const {
+    const quiz::Question* question = CurrentQuestion();
+    return question != nullptr && m_vecAnswer == *question;
+}
+
+void CQASession::ComputeScore() {
+    const quiz::Question* question = CurrentQuestion();
+    if (m_nState == ToInt(SessionState::Idle) || question == nullptr)
+        return;
+    // Each question asked gets its entries; one never scored before (possible only when
+    // the owner skipped the refresh) enters as a fresh question does, with 1 and 1.
+    const std::size_t entries = static_cast<std::size_t>(m_nCurrent) + 1;
+    if (m_vecAccuracy.size() < entries)
+        m_vecAccuracy.resize(entries, 1.0);
+    if (m_vecEfficiency.size() < entries)
+        m_vecEfficiency.resize(entries, 1.0);
+
+    const std::size_t current = static_cast<std::size_t>(m_nCurrent);
+    m_vecAccuracy[current] = quiz::ScoreFactor(m_nRetries);
+    m_vecEfficiency[current] = quiz::EfficiencyEntry(m_nKeyPresses, question->size(), m_nReplays);
+    m_dAccuracy = quiz::Mean(m_vecAccuracy);
+    m_dEfficiency = quiz::Mean(m_vecEfficiency);
+}
+
+std::string CQASession::GetScoreLine() const {
+    return quiz::FormatScoreLine(m_nScore, m_nQuestions, m_dAccuracy, m_dEfficiency);
+}
+
+void CQASession::BuildQuestionnaire() {
+    if (!CQuestionGenerator::HasQuestionSet(m_nLevel))
+        return;
+    m_vecQuestions = CQuestionGenerator(m_random).Build(m_nLevel);
+    m_nQuestions = static_cast<int>(m_vecQuestions.size());
+    m_nCurrent = -1;
+}

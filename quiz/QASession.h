@@ -1,0 +1,112 @@
+#pragma once
+// The quiz ("QA Session"): runs one test at a time as a twelve-state machine that its owner
+// steps every 500 ms while m_bPaused is false. It builds the questionnaire, has the question
+// player sound each question, takes the learner's answer, gives feedback, offers retries and
+// keeps the score, and holds the status and instruction texts the window shows.
+//
+// Every operation runs on the GUI thread, one at a time; the session takes no lock. Calls
+// from the question player and MIDI input threads are handed over to the GUI thread by the
+// window. The session registers on the link's m_evtPlayed and cannot unregister, so the
+// link's event must not be raised once the session is gone.
+
+#include "PlaybackLink.h"
+#include "Question.h"
+#include "RandomSource.h"
+#include "SessionState.h"
+#include "Shuffle.h"
+#include "events/Event.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CQASession : public Tamsu::CEventSource, public Tamsu::CEventReceiver {
+public:
+    // Seeds the draws from the current time.
+    explicit CQASession(CPlaybackLink& owner);
+    // A fixed seed, so tests know the questionnaire and the verdict messages.
+    CQASession(CPlaybackLink& owner, std::uint32_t seed);
+    CQASession(const CQASession&) = delete;
+    CQASession& operator=(const CQASession&) = delete;
+
+    // One step of the state machine; the owner never calls it while m_bPaused is true.
+    void Step();
+    // Handler of the link's m_evtPlayed: a finished playback moves Playing on to Played.
+    void OnPlayed(const Tamsu::CEventSource* sender, Tamsu::CEventHandlerArgs* args);
+
+    // The learner's commands. The owner stops the question player before each of Submit,
+    // NextQuestion, ReplayQuestion and Stop.
+    void Start();
+    void Stop();
+    void Submit();
+    void NextQuestion();
+    void ReplayQuestion();
+    void OnEnter();
+    void SetWaitBeforeRetry(bool wait);
+    void SetWaitBeforeNewQuestion(bool wait);
+
+    // One note played while an answer is awaited or pending.
+    void AddAnswerNote(quiz::Note note);
+    bool IsAnswerRight() const;
+    // Refreshes the current question's accuracy and efficiency entries and both means.
+    void ComputeScore();
+    std::string GetScoreLine() const;
+
+    std::string GetStatus() const { return m_strStatus; }
+    std::string GetInstructions() const { return m_strInstructions; }
+
+    void BuildQuestionnaire();
+    template <class T> void Shuffle(std::vector<T>& list) { quiz::Shuffle(list, m_random); }
+
+    CRandomSource& Random() { return m_random; }
+
+    // Read (and the level and the waits written) by the window.
+    int m_nState = ToInt(SessionState::Idle);
+    int m_nLevel = 0;
+    std::string m_strStatus;
+    std::string m_strInstructions; // HTML fragment
+    bool m_bFirstQuestion = true;
+    int m_nBlink = 0;
+    std::uint32_t m_nRetries = 0;    // wrong answers of this question that led to a retry
+    std::uint32_t m_nReplays = 0;    // replays of this question the learner asked for
+    std::uint32_t m_nTicks = 0;      // steps spent showing a verdict
+    bool m_bPaused = false;          // true: the owner does not call Step
+    int m_nMessage = 0;              // feedback message of the last verdict, 0 to 9
+    int m_nScore = 0;                // right answers in this test
+    double m_dAccuracy = 1.0;        // mean over the questions asked, 0 to 1
+    double m_dEfficiency = 1.0;      // mean over the questions asked, 0 to 1
+    std::uint32_t m_nKeyPresses = 0; // answer notes of this question, over all attempts
+    std::vector<double> m_vecEfficiency;
+    std::vector<double> m_vecAccuracy;
+    bool m_bWaitBeforeNewQuestion = true;
+    bool m_bWaitBeforeRetry = true;
+    std::vector<quiz::Question> m_vecQuestions;
+    int m_nQuestions = 0;
+    int m_nCurrent = -1;
+    quiz::Question m_vecAnswer;
+    // Raised with the session as sender when a test ends because no question is left.
+    Tamsu::CEvent m_evtTestComplete;
+
+private:
+    // The question being asked, or nullptr when there is none (before the first question,
+    // after the last, or outside a test).
+    const quiz::Question* CurrentQuestion() const;
+    void SetState(SessionState state) { m_nState = ToInt(state); }
+    void MoveTo(SessionState state);
+
+    void StepIdle();
+    void StepStarting();
+    void StepGenerating();
+    void StepPreparingQuestion();
+    void StepPlaying();
+    void StepPlayed();
+    void StepAwaitingAnswer();
+    void StepAnswerPending();
+    void StepVerifying();
+    void StepWrongAnswer();
+    void StepRetryCheck();
+    void StepRightAnswer();
+
+    CPlaybackLink* m_pOwner; // not owned
+    CRandomSource m_random;
+};

@@ -1,0 +1,83 @@
+#include "QuestionGenerator.h"
+
+#include "Shuffle.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+struct SNoteRange {
+    quiz::Note lowest;
+    quiz::Note highest;
+};
+
+} // namespace
+
+bool CQuestionGenerator::HasQuestionSet(int level) {
+    return level >= 0 && level <= 3;
+}
+
+std::vector<quiz::Question> CQuestionGenerator::Build(int level) {
+    switch (level) {
+    case 0:
+        return BuildMidOctaveSingles();
+    case 1:
+        return BuildBandedSingles();
+    case 2:
+        return BuildGroups(55, 79, 3, 2);
+    case 3:
+        return BuildGroups(36, 100, 5, 1);
+    default:
+        return {};
+    }
+}
+
+std::vector<quiz::Question> CQuestionGenerator::BuildMidOctaveSingles() {
+    std::vector<quiz::Question> questions;
+    for (int round = 0; round < 3; ++round)
+        for (int note = 60; note <= 71; ++note)
+            questions.push_back({static_cast<quiz::Note>(note)});
+    quiz::Shuffle(questions, m_random);
+    return questions;
+}
+
+std::vector<quiz::Question> CQuestionGenerator::BuildBandedSingles() {
+    // Overlapping bands across the piano; the middle three come twice so the notes most
+    // played get asked most.
+    static constexpr std::array<SNoteRange, 5> kBands = {
+        {{36, 55}, {43, 67}, {55, 79}, {67, 91}, {79, 100}}};
+    std::vector<int> order = {0, 1, 2, 3, 4, 1, 2, 3};
+    quiz::Shuffle(order, m_random);
+
+    std::vector<quiz::Question> questions;
+    for (int band : order) {
+        std::vector<quiz::Question> block;
+        for (int note = kBands[band].lowest; note <= kBands[band].highest; ++note)
+            block.push_back({static_cast<quiz::Note>(note)});
+        quiz::Shuffle(block, m_random);
+        questions.insert(questions.end(), block.begin(), block.end());
+    }
+    return questions;
+}
+
+std::vector<quiz::Question> CQuestionGenerator::BuildGroups(quiz::Note lowest, quiz::Note highest,
+                                                            int sizeModulus, int smallestSize) {
+    std::vector<quiz::Note> pool;
+    for (int note = lowest; note <= highest; ++note)
+        pool.push_back(static_cast<quiz::Note>(note));
+    quiz::Shuffle(pool, m_random);
+
+    // One question per pool position: its size follows from the note there, and it takes
+    // that many notes from there on; past the end of the pool it repeats its first note.
+    std::vector<quiz::Question> questions;
+    for (std::size_t a = 0; a < pool.size(); ++a) {
+        const std::size_t size = static_cast<std::size_t>(pool[a] % sizeModulus + smallestSize);
+        quiz::Question question;
+        for (std::size_t i = 0; i < size; ++i)
+            question.push_back(a + i < pool.size() ? pool[a + i] : pool[a]);
+        quiz::Shuffle(question, m_random);
+        questions.push_back(std::move(question));
+    }
+    return questions;
+}

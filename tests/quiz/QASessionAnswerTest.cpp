@@ -1,0 +1,214 @@
+#include "SessionFixture.h"
+
+#include "quiz/Score.h"
+
+#include <string>
+#include <vector>
+
+using QASessionAnswer = SessionFixture;
+
+TEST_F(QASessionAnswer, TenWrongAnswersRunOutOfRetries) {
+    StartTest(0);
+    for (int attempt = 1; attempt <= 10; ++attempt) {
+        AnswerWith({WrongNote()});
+        ASSERT_EQ(State(), ToInt(SessionState::WrongAnswer)) << attempt;
+        m_session.OnEnter();
+        Tick();
+        if (attempt < 10) {
+            EXPECT_EQ(State(), ToInt(SessionState::Playing)) << attempt;
+            Tick();
+            EXPECT_EQ(m_session.GetInstructions(), "Replaying Question: 1/36");
+        }
+    }
+    EXPECT_EQ(m_session.GetStatus(), "Run out of Retries");
+    EXPECT_EQ(m_session.GetInstructions(),
+              "No more retries possible...<br/><p>Press <i>Enter</i> to go to next question..</p>");
+    EXPECT_EQ(State(), ToInt(SessionState::RightAnswer));
+    EXPECT_TRUE(m_session.m_bPaused);
+    EXPECT_EQ(m_session.m_nRetries, 10u);
+    EXPECT_EQ(m_session.m_nScore, 0);
+    m_session.ComputeScore();
+    EXPECT_DOUBLE_EQ(m_session.m_vecAccuracy[0], 1.0 / 66.0);
+
+    m_session.OnEnter();
+    TickUntilPaused();
+    EXPECT_EQ(m_session.GetInstructions(), "Question: 2/36");
+    // The finished question keeps its entries; the new one enters with 1 and 1.
+    EXPECT_DOUBLE_EQ(m_session.m_vecAccuracy[0], 1.0 / 66.0);
+    EXPECT_DOUBLE_EQ(m_session.m_vecAccuracy[1], 1.0);
+    EXPECT_DOUBLE_EQ(m_session.m_dAccuracy, (1.0 / 66.0 + 1.0) / 2.0);
+}
+
+TEST_F(QASessionAnswer, APlaybackEndMovesOnOnlyWhileTheQuestionPlays) {
+    StartTest(0);
+    FinishPlayback();
+    EXPECT_EQ(State(), ToInt(SessionState::Played));
+    Tick();
+    Play(Current().front());
+    Tick();
+    ASSERT_EQ(State(), ToInt(SessionState::AnswerPending));
+    // The learner had the answer played back.
+    FinishPlayback();
+    EXPECT_EQ(State(), ToInt(SessionState::AnswerPending));
+    EXPECT_TRUE(m_session.m_bPaused);
+}
+
+TEST_F(QASessionAnswer, StopInTheMiddleOfAPlaybackEndsInIdle) {
+    StartTest(0);
+    ASSERT_EQ(State(), ToInt(SessionState::Playing));
+    m_session.Stop();
+    EXPECT_EQ(State(), ToInt(SessionState::Idle));
+    EXPECT_FALSE(m_session.m_bPaused);
+    FinishPlayback(); // a late end of the stopped playback changes nothing
+    Tick();
+    EXPECT_EQ(m_session.GetStatus(), " - No active QA Session in progress - ");
+    EXPECT_TRUE(m_session.m_bPaused);
+    EXPECT_EQ(m_session.m_nQuestions, 36); // the questionnaire stays
+    m_session.ReplayQuestion();            // no effect without a test
+    EXPECT_EQ(State(), ToInt(SessionState::Idle));
+    EXPECT_EQ(m_completion.m_nCount, 0);
+}
+
+TEST_F(QASessionAnswer, LevelsWithoutQuestionsEndOnTheThirdStep) {
+    for (int level : {4, 5, 6, -1}) {
+        const int before = m_completion.m_nCount;
+        m_session.m_nLevel = level;
+        m_session.Start();
+        Tick();
+        Tick();
+        EXPECT_EQ(m_session.m_nQuestions, 0) << level;
+        Tick();
+        EXPECT_EQ(m_session.GetStatus(), "Test Complete") << level;
+        EXPECT_EQ(m_session.GetInstructions(), "No more questions") << level;
+        EXPECT_EQ(State(), ToInt(SessionState::Idle)) << level;
+        EXPECT_EQ(m_completion.m_nCount, before + 1) << level;
+        EXPECT_FALSE(m_link.m_evtPlay.IsSet()) << level;
+    }
+}
+
+TEST_F(QASessionAnswer, ReplaysMarkTheQuestionUntilTheNextOne) {
+    StartTest(0);
+    FinishPlayback();
+    Tick();
+    m_session.ReplayQuestion();
+    m_session.ReplayQuestion();
+    Tick();
+    EXPECT_EQ(m_session.GetInstructions(), "Replaying Question: 1/36");
+    EXPECT_EQ(m_session.m_nReplays, 2u);
+    FinishPlayback();
+    Tick();
+    Play(Current().front());
+    EXPECT_NEAR(m_session.m_vecEfficiency[0], 0.840909, 1e-6);
+    EXPECT_DOUBLE_EQ(m_session.m_vecAccuracy[0], 1.0);
+    m_session.NextQuestion();
+    TickUntilPaused();
+    EXPECT_EQ(m_session.GetInstructions(), "Question: 2/36");
+    EXPECT_EQ(m_session.m_nScore, 0); // skipped, not answered
+    EXPECT_NEAR(m_session.m_vecEfficiency[0], 0.840909, 1e-6);
+}
+
+TEST_F(QASessionAnswer, AnswerNotesPerLevel) {
+    struct SCase {
+        int level;
+        quiz::Question question;
+        std::vector<quiz::Note> played;
+        quiz::Question answer;
+        bool right;
+    };
+    const std::vector<SCase> cases = {
+        {0, {60}, {61, 60}, {60}, true},
+        {1, {60}, {72}, {72}, false},
+        {2, {64, 60, 67}, {60, 64, 67}, {60, 64, 67}, false},
+        {2, {64, 60, 67}, {50, 51, 64, 60, 67}, {64, 60, 67}, true},
+        {3, {62, 62, 62}, {62, 62}, {62, 62}, false},
+        {3, {62, 62, 62}, {62, 62, 62}, {62, 62, 62}, true},
+        {4, {60}, {60}, {}, false},
+        {5, {60}, {60, 61}, {}, false},
+    };
+    for (const SCase& c : cases) {
+        m_session.m_nLevel = c.level;
+        m_session.m_vecQuestions = {c.question};
+        m_session.m_nQuestions = 1;
+        m_session.m_nCurrent = 0;
+        m_session.m_nKeyPresses = 0;
+        m_session.m_vecAnswer.clear();
+        m_session.m_nState = ToInt(SessionState::AwaitingAnswer);
+        for (quiz::Note note : c.played)
+            m_session.AddAnswerNote(note);
+        EXPECT_EQ(m_session.m_vecAnswer, c.answer) << "level " << c.level;
+        EXPECT_EQ(m_session.IsAnswerRight(), c.right) << "level " << c.level;
+        EXPECT_EQ(m_session.m_nKeyPresses, c.played.size()) << "level " << c.level;
+        EXPECT_EQ(State(), ToInt(SessionState::AnswerPending));
+    }
+}
+
+TEST_F(QASessionAnswer, ScoreEntriesOfOneQuestion) {
+    struct SCase {
+        std::size_t notes;
+        unsigned presses;
+        unsigned replays;
+        unsigned retries;
+        double accuracy;
+        double efficiency;
+    };
+    const std::vector<SCase> cases = {
+        {1, 2, 0, 0, 1.0, 1.0},      {3, 6, 0, 0, 1.0, 1.0},       {1, 4, 0, 0, 1.0, 0.75},
+        {1, 1, 2, 0, 1.0, 0.840909}, {1, 1, 0, 10, 1.0 / 66, 1.0}, {2, 8, 13, 0, 1.0, 0.25},
+        {1, 0, 0, 3, 0.545455, 1.0},
+    };
+    for (const SCase& c : cases) {
+        m_session.m_vecQuestions = {quiz::Question(c.notes, 60)};
+        m_session.m_nQuestions = 1;
+        m_session.m_nCurrent = 0;
+        m_session.m_vecAccuracy.clear();
+        m_session.m_vecEfficiency.clear();
+        m_session.m_nState = ToInt(SessionState::AnswerPending);
+        m_session.m_nKeyPresses = c.presses;
+        m_session.m_nReplays = c.replays;
+        m_session.m_nRetries = c.retries;
+        m_session.ComputeScore();
+        ASSERT_EQ(m_session.m_vecAccuracy.size(), 1u);
+        EXPECT_NEAR(m_session.m_dAccuracy, c.accuracy, 1e-6) << c.presses << "/" << c.replays;
+        EXPECT_NEAR(m_session.m_dEfficiency, c.efficiency, 1e-6) << c.presses << "/" << c.replays;
+    }
+}
+
+TEST_F(QASessionAnswer, NoScoreOutsideAQuestion) {
+    StartTest(0);
+    m_session.ComputeScore();
+    const std::vector<double> entries = m_session.m_vecAccuracy;
+    struct SCase {
+        int state;
+        int current;
+    };
+    for (const SCase c : {SCase{0, 0}, SCase{4, -1}, SCase{4, 36}, SCase{4, 40}}) {
+        m_session.m_nState = c.state;
+        m_session.m_nCurrent = c.current;
+        m_session.m_nRetries = 5;
+        m_session.ComputeScore();
+        EXPECT_EQ(m_session.m_vecAccuracy, entries) << c.state << "/" << c.current;
+    }
+}
+
+TEST_F(QASessionAnswer, CommandsOutsideATestNeverReachAMissingQuestion) {
+    // Submit and retries before any test, with no question to compare or sound.
+    m_session.Submit();
+    Tick();
+    EXPECT_EQ(State(), ToInt(SessionState::WrongAnswer));
+    m_session.OnEnter();
+    Tick();
+    EXPECT_EQ(State(), ToInt(SessionState::Playing));
+    Tick();
+    EXPECT_EQ(State(), ToInt(SessionState::Idle));
+    EXPECT_FALSE(m_link.m_evtPlay.IsSet());
+
+    // A replay while the test is still starting.
+    m_session.Start();
+    m_session.ReplayQuestion();
+    Tick();
+    EXPECT_EQ(State(), ToInt(SessionState::Idle));
+    m_session.m_nLevel = 2;
+    m_session.m_nState = ToInt(SessionState::AwaitingAnswer);
+    m_session.AddAnswerNote(60);
+    EXPECT_TRUE(m_session.m_vecAnswer.empty());
+}
