@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
@@ -143,7 +145,7 @@ TEST(QuestionGenerator, GroupSizesFollowTheNotesWhateverTheShuffle) {
             // as many times as that note asks for.
             const quiz::Question& last = questions.back();
             EXPECT_EQ(std::count(last.begin(), last.end(), last.front()),
-                      static_cast<long>(last.size()));
+                      static_cast<std::ptrdiff_t>(last.size()));
             EXPECT_EQ(last.size(), last.front() % c.modulus + c.smallest);
 
             // Away from the end, a question's notes are distinct, and a question of two or
