@@ -1,0 +1,113 @@
+#include "BuiltInSynthDriver.h"
+
+#include "MIDIInException.h"
+#include "MIDIOutException.h"
+#include "SynthAudioOutput.h"
+#include "SynthEngine.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace midi {
+
+namespace {
+
+// A SoundFont is a RIFF file of form "sfbk"; anything else would fail later, unseen.
+bool LooksLikeSoundFont(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, 12> head{};
+    if (!file.read(head.data(), head.size()))
+        return false;
+    return std::string(head.data(), 4) == "RIFF" && std::string(head.data() + 8, 4) == "sfbk";
+}
+
+class CSynthPort : public IMIDIOutBackend {
+public:
+    CSynthPort(const std::string& soundFont, const CBuiltInSynthDriver::SOptions& options)
+        : m_engine(std::make_shared<CSynthEngine>()) {
+        if (options.audio)
+            m_audio = std::make_unique<CSynthAudioOutput>(*m_engine);
+        if (options.loadInBackground) {
+            m_loader =
+                std::thread([engine = m_engine, soundFont] { engine->LoadSoundFont(soundFont); });
+        } else if (!m_engine->LoadSoundFont(soundFont)) {
+            throw CMIDIOutException("Built-in Synthesizer: the SoundFont " + soundFont +
+                                    " cannot be loaded: reinstall the package "
+                                    "timgm6mb-soundfont");
+        }
+    }
+
+    ~CSynthPort() override {
+        if (m_loader.joinable())
+            m_loader.join();
+        m_audio.reset(); // stop pulling audio before the engine may go
+    }
+
+    void Send(std::uint32_t packed) override { m_engine->HandleShortMsg(packed); }
+
+    const std::shared_ptr<CSynthEngine>& Engine() const { return m_engine; }
+
+private:
+    std::shared_ptr<CSynthEngine> m_engine;
+    std::unique_ptr<CSynthAudioOutput> m_audio;
+    std::thread m_loader;
+};
+
+} // namespace
+
+CBuiltInSynthDriver::CBuiltInSynthDriver() : CBuiltInSynthDriver(SOptions{}) {}
+
+CBuiltInSynthDriver::CBuiltInSynthDriver(SOptions options) : m_options(std::move(options)) {}
+
+std::vector<std::string> CBuiltInSynthDriver::GetOutputNames() {
+    return {kName};
+}
+
+std::vector<std::string> CBuiltInSynthDriver::GetInputNames() {
+    return {};
+}
+
+std::unique_ptr<IMIDIOutBackend> CBuiltInSynthDriver::OpenOutput(std::size_t index) {
+    if (index != 0)
+        throw CMIDIOutException("The specified MIDI output device does not exist.");
+    const std::string soundFont = m_options.soundFont.empty()
+                                      ? FindSoundFont(m_options.soundFontFolder)
+                                      : m_options.soundFont;
+    if (soundFont.empty() || !std::filesystem::exists(soundFont))
+        throw CMIDIOutException(
+            "Built-in Synthesizer: no SoundFont found in " +
+            (m_options.soundFont.empty() ? m_options.soundFontFolder : m_options.soundFont) +
+            ": install the package timgm6mb-soundfont");
+    if (!LooksLikeSoundFont(soundFont))
+        throw CMIDIOutException("Built-in Synthesizer: " + soundFont +
+                                " is not a readable SoundFont: reinstall the package "
+                                "timgm6mb-soundfont");
+    auto port = std::make_unique<CSynthPort>(soundFont, m_options);
+    std::lock_guard lock(m_mutex);
+    m_opened = port->Engine();
+    return port;
+}
+
+std::unique_ptr<IMIDIInBackend> CBuiltInSynthDriver::OpenInput(std::size_t) {
+    throw CMIDIInException("The Built-in Synthesizer has no MIDI input.");
+}
+
+std::string CBuiltInSynthDriver::FindSoundFont(const std::string& folder) {
+    namespace fs = std::filesystem;
+    for (const char* name : {"default-GM.sf2", "TimGM6mb.sf2", "FluidR3_GM.sf2"}) {
+        std::error_code error;
+        const fs::path path = fs::path(folder) / name;
+        if (fs::is_regular_file(path, error)) // follows the alternatives link
+            return path.string();
+    }
+    return {};
+}
+
+std::shared_ptr<CSynthEngine> CBuiltInSynthDriver::OpenedEngine() const {
+    std::lock_guard lock(m_mutex);
+    return m_opened.lock();
+}
+
+} // namespace midi

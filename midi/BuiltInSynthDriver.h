@@ -1,0 +1,49 @@
+#pragma once
+// Output device 0: the "Built-in Synthesizer", FluidSynth with the General MIDI SoundFont
+// that Debian installs, so a machine without MIDI hardware still sounds. The SoundFont is
+// loaded on a thread of its own when the device opens, so opening stays fast.
+
+#include "MIDIDriver.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace midi {
+
+class CSynthEngine;
+
+class CBuiltInSynthDriver : public IMIDIDriver {
+public:
+    static constexpr const char* kName = "Built-in Synthesizer";
+    static constexpr const char* kSoundFontFolder = "/usr/share/sounds/sf2";
+
+    struct SOptions {
+        std::string soundFontFolder = kSoundFontFolder;
+        std::string soundFont;        // a file to use instead of searching the folder
+        bool audio = true;            // false: no audio driver; render offline
+        bool loadInBackground = true; // false: the SoundFont is in when Open returns
+    };
+
+    CBuiltInSynthDriver();
+    explicit CBuiltInSynthDriver(SOptions options);
+
+    std::vector<std::string> GetOutputNames() override;
+    std::vector<std::string> GetInputNames() override;
+    // Raises CMIDIOutException naming what is missing: the SoundFont or the audio output.
+    std::unique_ptr<IMIDIOutBackend> OpenOutput(std::size_t index) override;
+    std::unique_ptr<IMIDIInBackend> OpenInput(std::size_t index) override;
+
+    // default-GM.sf2, else TimGM6mb.sf2, else FluidR3_GM.sf2 in folder; empty when none.
+    static std::string FindSoundFont(const std::string& folder);
+
+    // The engine of the port opened last, while it is open (for offline rendering).
+    std::shared_ptr<CSynthEngine> OpenedEngine() const;
+
+private:
+    SOptions m_options;
+    mutable std::mutex m_mutex;
+    std::weak_ptr<CSynthEngine> m_opened;
+};
+
+} // namespace midi

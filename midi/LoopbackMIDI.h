@@ -1,0 +1,55 @@
+#pragma once
+// An in-memory MIDI driver for tests and benchmarks: records every message sent to its
+// outputs with the time it arrived, injects input into its started inputs through the same
+// path as real input, and can be told to refuse opens, starts and sends.
+
+#include "MIDIDriver.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace midi {
+
+class CLoopbackMIDI : public IMIDIDriver {
+public:
+    struct SSent {
+        std::size_t port = 0;
+        std::uint32_t packed = 0;
+        std::chrono::steady_clock::time_point time;
+    };
+
+    CLoopbackMIDI(std::vector<std::string> outputNames, std::vector<std::string> inputNames);
+    ~CLoopbackMIDI() override;
+
+    std::vector<std::string> GetOutputNames() override;
+    std::vector<std::string> GetInputNames() override;
+    std::unique_ptr<IMIDIOutBackend> OpenOutput(std::size_t index) override;
+    std::unique_ptr<IMIDIInBackend> OpenInput(std::size_t index) override;
+
+    // A non-empty text makes the next opens / starts / sends fail with it; empty clears it.
+    void SetOpenError(std::string text);
+    void SetStartError(std::string text);
+    void SetSendError(std::string text);
+
+    // Hands bytes to input port `port` as its driver thread would, on the calling thread.
+    // False when that port is not started.
+    bool Inject(std::size_t port, const std::vector<std::uint8_t>& bytes);
+
+    std::vector<SSent> Sent() const;
+    void ClearSent();
+    // Waits until at least count messages have been sent or the timeout passes.
+    bool WaitForSent(std::size_t count, std::chrono::milliseconds timeout) const;
+    // The driver calls so far, e.g. "open out 0", "start in 1", "stop in 1", "close in 1".
+    std::vector<std::string> Calls() const;
+
+private:
+    class CState;
+    class COutPort;
+    class CInPort;
+    std::shared_ptr<CState> m_state;
+};
+
+} // namespace midi

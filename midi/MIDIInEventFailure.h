@@ -1,0 +1,15 @@
+#pragma once
+// The device's signalling event could not be made.
+
+#include <exception>
+
+namespace midi {
+
+class CMIDIInEventFailure : public std::exception {
+public:
+    const char* what() const noexcept override {
+        return "Unable to create a signalling event for CMIDIInDevice object.";
+    }
+};
+
+} // namespace midi

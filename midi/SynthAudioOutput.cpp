@@ -1,0 +1,63 @@
+#include "SynthAudioOutput.h"
+
+#include "JackProbe.h"
+#include "MIDIOutException.h"
+#include "SynthEngine.h"
+
+#include <fluidsynth.h>
+
+#if defined(HARMOVO_HAVE_ALSA)
+#include <alsa/asoundlib.h>
+#endif
+
+#include <mutex>
+
+namespace midi {
+
+namespace {
+
+#if defined(HARMOVO_HAVE_ALSA)
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// alsa-lib prints its failures (no card, no device) to stderr; ours reach the learner.
+void SilenceAlsa() {
+#if defined(HARMOVO_HAVE_ALSA)
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(QuietAlsa); });
+#endif
+}
+
+} // namespace
+
+CSynthAudioOutput::CSynthAudioOutput(CSynthEngine& engine) {
+    CJackProbe::PrepareEnvironment();
+    SilenceAlsa();
+    fluid_settings_t* settings = engine.Settings();
+    fluid_settings_setint(settings, "audio.period-size", kPeriodFrames);
+    fluid_settings_setint(settings, "audio.periods", kPeriods);
+    fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
+    fluid_settings_setstr(settings, "audio.jack.id", "Harmovo Synth");
+    fluid_settings_setint(settings, "audio.jack.autoconnect", 1);
+
+    for (const char* name : {"pulseaudio", "alsa", "jack"}) {
+        if (std::string(name) == "jack" && !CJackProbe::IsServerRunning())
+            continue;
+        if (fluid_settings_setstr(settings, "audio.driver", name) == FLUID_FAILED)
+            continue; // not built into this FluidSynth
+        m_driver = new_fluid_audio_driver(settings, engine.Synth());
+        if (m_driver != nullptr) {
+            m_driverName = name;
+            return;
+        }
+    }
+    throw CMIDIOutException(
+        "Built-in Synthesizer: no audio output could be opened (tried PulseAudio or PipeWire, "
+        "ALSA and JACK). Start the desktop's sound service or connect a sound card.");
+}
+
+CSynthAudioOutput::~CSynthAudioOutput() {
+    delete_fluid_audio_driver(m_driver);
+}
+
+} // namespace midi

@@ -1,0 +1,46 @@
+#pragma once
+// The built-in synthesizer's sound engine: FluidSynth with one SoundFont, played by short
+// MIDI messages exactly as a hardware synthesizer would take them. It renders either into
+// an audio driver (CSynthAudioOutput) or offline into buffers.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+
+namespace midi {
+
+class CSynthEngine {
+public:
+    static constexpr double kSampleRate = 48000.0;
+
+    CSynthEngine();
+    ~CSynthEngine();
+    CSynthEngine(const CSynthEngine&) = delete;
+    CSynthEngine& operator=(const CSynthEngine&) = delete;
+
+    // Loads the SoundFont; false when FluidSynth cannot read it. Safe beside HandleShortMsg
+    // on another thread: programs chosen before the load are applied once it is done.
+    bool LoadSoundFont(const std::string& path);
+
+    // Note on/off, key and channel pressure, controllers, program change, pitch bend and
+    // system reset; anything else is ignored. Never refuses a message.
+    void HandleShortMsg(std::uint32_t packed);
+
+    // Renders frames of stereo audio offline (no audio driver may be attached meanwhile).
+    void Render(float* left, float* right, int frames);
+
+    _fluid_hashtable_t* Settings() const { return m_settings; }
+    _fluid_synth_t* Synth() const { return m_synth; }
+
+private:
+    _fluid_hashtable_t* m_settings = nullptr;
+    _fluid_synth_t* m_synth = nullptr;
+    std::mutex m_programMutex;
+    std::optional<std::uint8_t> m_programs[16];
+};
+
+} // namespace midi

@@ -1,0 +1,182 @@
+// Our MIDI devices on real JACK ports: a stock tool plays into our input, another records
+// what our output sends.
+#include "JackServer.h"
+
+#include "midi/MIDIInDevice.h"
+#include "midi/MIDIOutDevice.h"
+#include "midi/MIDIReceiver.h"
+#include "midi/MIDISystem.h"
+#include "midi/RtMidiDriver.h"
+#include "midi/ShortMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+using Bytes = std::vector<int>;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Polls until done() holds; generous, since only a broken exchange should ever take long.
+bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// jack_midi_dump writes "  <time>: 90 3c 7f note on ...": the hex bytes after the colon.
+std::vector<Bytes> ReadDump(const std::string& path) {
+    std::vector<Bytes> messages;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::istringstream words(line.substr(colon + 1));
+        Bytes bytes;
+        std::string word;
+        while (words >> word && word.size() == 2 && std::isxdigit(word[0]) &&
+               std::isxdigit(word[1]))
+            bytes.push_back(std::stoi(word, nullptr, 16));
+        if (!bytes.empty())
+            messages.push_back(bytes);
+    }
+    return messages;
+}
+
+int IndexOf(const std::vector<std::string>& names, const std::string& name) {
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : int(it - names.begin());
+}
+
+// Echoes each note to the output as the main window does, and keeps (command, note).
+class CEchoReceiver : public midi::CMIDIReceiver {
+public:
+    explicit CEchoReceiver(midi::CMIDIOutDevice& output) : m_output(output) {}
+    void ReceiveShortMsg(std::uint32_t msg, std::uint32_t) override {
+        const midi::CShortMsg received(msg);
+        const std::uint8_t command = received.GetCommand();
+        {
+            std::lock_guard lock(m_mutex);
+            m_notes.push_back({command, received.GetData1()});
+        }
+        midi::CShortMsg(command, received.GetData1(), command == 0x90 ? 127 : 0).SendTo(m_output);
+    }
+    void ReceiveLongMsg(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
+    void OnLongMsgError(const std::uint8_t*, std::uint32_t, std::uint32_t) override {}
+    void OnShortMsgError(std::uint32_t, std::uint32_t) override {}
+
+    std::vector<Bytes> Notes() const {
+        std::lock_guard lock(m_mutex);
+        return m_notes;
+    }
+
+private:
+    midi::CMIDIOutDevice& m_output;
+    mutable std::mutex m_mutex;
+    std::vector<Bytes> m_notes;
+};
+
+// From the first note on of 60: on 60, off 60, on 64, off 64, over and over.
+void ExpectLoopInOrder(const std::vector<Bytes>& notes, const char* where) {
+    const auto first = std::find(notes.begin(), notes.end(), Bytes{0x90, 60});
+    ASSERT_NE(first, notes.end()) << where;
+    const Bytes cycle[] = {{0x90, 60}, {0x80, 60}, {0x90, 64}, {0x80, 64}};
+    std::size_t k = 0;
+    for (auto it = first; it != notes.end(); ++it, ++k)
+        EXPECT_EQ(*it, cycle[k % 4]) << where << ", message " << k;
+    EXPECT_GE(k, 4u) << where;
+}
+
+class JackEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_server = std::make_unique<CJackServer>(); }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override {
+        if (!s_server->IsReady())
+            GTEST_FAIL() << "no JACK server: " << s_server->Error();
+        std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
+        drivers.push_back(std::make_unique<midi::CRtMidiDriver>());
+        m_system = std::make_unique<midi::CMIDISystem>(std::move(drivers));
+        m_dumpFile = testing::TempDir() + "harmovo-dump-" + std::to_string(::getpid()) + ".txt";
+        m_dump = s_server->Spawn({"stdbuf", "-oL", "jack_midi_dump", "harmovo_dump"}, m_dumpFile);
+        ASSERT_GT(m_dump, 0) << "jack_midi_dump could not be started";
+        ASSERT_TRUE(Eventually([&] { return OutputId("harmovo_dump:input") >= 0; }));
+    }
+
+    void TearDown() override {
+        CJackServer::End(m_seq);
+        CJackServer::End(m_dump);
+    }
+
+    int OutputId(const std::string& port) const {
+        return IndexOf(m_system->GetOutputNames(), port);
+    }
+
+    static std::unique_ptr<CJackServer> s_server;
+    std::unique_ptr<midi::CMIDISystem> m_system;
+    std::string m_dumpFile;
+    pid_t m_dump = -1;
+    pid_t m_seq = -1;
+};
+
+std::unique_ptr<CJackServer> JackEndToEnd::s_server;
+
+} // namespace
+
+TEST_F(JackEndToEnd, OutputReachesAJackPortInOrder) {
+    midi::CMIDIOutDevice output(*m_system);
+    output.Open(std::uint32_t(OutputId("harmovo_dump:input")));
+    midi::CShortMsg(0xC0, 40, 0).SendTo(output);
+    midi::CShortMsg(0x90, 60, 127).SendTo(output);
+    midi::CShortMsg(0x80, 60, 0).SendTo(output);
+    midi::CShortMsg(0x90, 64, 127).SendTo(output);
+    midi::CShortMsg(0x80, 64, 0).SendTo(output);
+    const std::vector<Bytes> expected = {
+        {0xC0, 40}, {0x90, 60, 127}, {0x80, 60, 0}, {0x90, 64, 127}, {0x80, 64, 0}};
+    EXPECT_TRUE(Eventually([&] { return ReadDump(m_dumpFile).size() >= expected.size(); }));
+    EXPECT_EQ(ReadDump(m_dumpFile), expected);
+}
+
+TEST_F(JackEndToEnd, InputFromAJackToolIsHeardAndEchoedInOrder) {
+    // Half a second's loop at 48 kHz: note 60 at its start, note 64 a quarter second in.
+    m_seq = s_server->Spawn(
+        {"jack_midiseq", "harmovo_seq", "24000", "0", "60", "2000", "12000", "64", "2000"});
+    ASSERT_GT(m_seq, 0) << "jack_midiseq could not be started";
+    ASSERT_TRUE(
+        Eventually([&] { return IndexOf(m_system->GetInputNames(), "harmovo_seq:out") >= 0; }));
+    // Our own ports are never offered as devices.
+    for (const auto& name : m_system->GetInputNames())
+        EXPECT_EQ(name.rfind("Harmovo ", 0), std::string::npos) << name;
+
+    midi::CMIDIOutDevice output(*m_system);
+    output.Open(std::uint32_t(OutputId("harmovo_dump:input")));
+    CEchoReceiver receiver(output);
+    midi::CMIDIInDevice input(*m_system);
+    input.SetReceiver(receiver);
+    input.Open(std::uint32_t(IndexOf(m_system->GetInputNames(), "harmovo_seq:out")));
+    input.Start();
+    EXPECT_TRUE(Eventually([&] { return receiver.Notes().size() >= 9; }));
+    input.Close();
+    ExpectLoopInOrder(receiver.Notes(), "heard");
+
+    std::vector<Bytes> echoed;
+    for (const Bytes& message : ReadDump(m_dumpFile))
+        echoed.push_back({message[0], message[1]});
+    ExpectLoopInOrder(echoed, "echoed");
+    for (const Bytes& message : ReadDump(m_dumpFile))
+        EXPECT_EQ(message[2], message[0] == 0x90 ? 127 : 0);
+}

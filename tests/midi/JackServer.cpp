@@ -1,0 +1,83 @@
+#include "JackServer.h"
+
+#include "midi/JackProbe.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+CJackServer::CJackServer() : m_name("harmovo-test-" + std::to_string(::getpid())) {
+    // Every JACK client of this process, and the tools it starts, use this server.
+    ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+    ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    midi::CJackProbe::PrepareEnvironment();
+
+    m_pid =
+        Spawn({"jackd", "-n", m_name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "64"});
+    if (m_pid < 0) {
+        m_error = "jackd could not be started (install the package jackd2)";
+        return;
+    }
+    // Ready in well under a second here; the bound is generous for a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            m_error = "jackd ended at once";
+            return;
+        }
+        if (midi::CJackProbe::IsServerRunning()) {
+            m_ready = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    m_error = "jackd did not answer within 20 s";
+}
+
+CJackServer::~CJackServer() {
+    End(m_pid);
+    ::unsetenv("JACK_DEFAULT_SERVER");
+}
+
+pid_t CJackServer::Spawn(const std::vector<std::string>& argv, const std::string& outputFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = outputFile.empty() ? "/dev/null" : outputFile;
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int result = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+void CJackServer::End(pid_t pid) {
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}

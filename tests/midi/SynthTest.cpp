@@ -1,0 +1,210 @@
+// The built-in synthesizer, driven through the output device as the quiz drives it and
+// rendered offline: the notes come out at their pitch, a program change changes the sound,
+// a note off ends it.
+#include "midi/BuiltInSynthDriver.h"
+#include "midi/MIDIOutDevice.h"
+#include "midi/MIDIOutException.h"
+#include "midi/ScopedMIDISystem.h"
+#include "midi/ShortMsg.h"
+#include "midi/SynthEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <vector>
+
+using midi::CBuiltInSynthDriver;
+using midi::CMIDIOutDevice;
+using midi::CShortMsg;
+
+namespace {
+
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+constexpr double kRate = midi::CSynthEngine::kSampleRate;
+constexpr std::uint8_t kOcarina = 79;
+
+double Rms(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(to - from));
+}
+
+// Fundamental by autocorrelation: the first lag whose correlation comes within 90 % of the
+// best one between 80 Hz and 2 kHz, refined between its neighbours.
+double Pitch(const std::vector<float>& x) {
+    const std::size_t minLag = std::size_t(kRate / 2000), maxLag = std::size_t(kRate / 80);
+    const std::size_t window = x.size() - maxLag - 1;
+    std::vector<double> r(maxLag + 2, 0.0);
+    for (std::size_t lag = minLag - 1; lag <= maxLag + 1; ++lag)
+        for (std::size_t i = 0; i < window; ++i)
+            r[lag] += double(x[i]) * x[i + lag];
+    double best = 0;
+    for (std::size_t lag = minLag; lag <= maxLag; ++lag)
+        best = std::max(best, r[lag]);
+    for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
+        if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) {
+            const double a = r[lag - 1], b = r[lag], c = r[lag + 1];
+            const double shift = (a - c) / (2 * (a - 2 * b + c));
+            return kRate / (double(lag) + shift);
+        }
+    }
+    return 0;
+}
+
+// Strength of the partials 2 to 6 against the fundamental f.
+double OvertoneRatio(const std::vector<float>& x, double f) {
+    auto magnitude = [&](double freq) {
+        double re = 0, im = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const double phase = 2 * std::numbers::pi * freq * double(i) / kRate;
+            re += x[i] * std::cos(phase);
+            im += x[i] * std::sin(phase);
+        }
+        return std::hypot(re, im);
+    };
+    double overtones = 0;
+    for (int k = 2; k <= 6; ++k)
+        overtones += magnitude(k * f);
+    return overtones / magnitude(f);
+}
+
+class SynthTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kSoundFont))
+            GTEST_SKIP() << "TimGM6mb.sf2 is not installed (apt-get install timgm6mb-soundfont)";
+        CBuiltInSynthDriver::SOptions options;
+        options.soundFont = kSoundFont;
+        options.audio = false;
+        options.loadInBackground = false;
+        auto driver = std::make_unique<CBuiltInSynthDriver>(options);
+        m_driver = driver.get();
+        std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
+        drivers.push_back(std::move(driver));
+        m_system = std::make_unique<midi::CMIDISystem>(std::move(drivers));
+        m_device = std::make_unique<CMIDIOutDevice>(*m_system);
+        m_device->Open(0);
+        m_engine = m_driver->OpenedEngine();
+        ASSERT_NE(m_engine, nullptr);
+    }
+
+    std::vector<float> Render(double seconds) {
+        std::vector<float> left(std::size_t(seconds * kRate)), right(left.size());
+        m_engine->Render(left.data(), right.data(), int(left.size()));
+        return left;
+    }
+
+    // Plays a note for `seconds` and returns its steady part (after the attack).
+    std::vector<float> Note(std::uint8_t note, double seconds = 1.0) {
+        CShortMsg(0x90, note, 127).SendTo(*m_device);
+        Render(0.2);
+        auto held = Render(seconds);
+        CShortMsg(0x80, note, 0).SendTo(*m_device);
+        Render(3.0); // let the release and the reverb die away
+        return held;
+    }
+
+    CBuiltInSynthDriver* m_driver = nullptr;
+    std::unique_ptr<midi::CMIDISystem> m_system;
+    std::unique_ptr<CMIDIOutDevice> m_device;
+    std::shared_ptr<midi::CSynthEngine> m_engine;
+};
+
+} // namespace
+
+TEST_F(SynthTest, NotesSoundAtTheirPitch) {
+    CShortMsg(0xC0, kOcarina, 0).SendTo(*m_device);
+    const std::pair<std::uint8_t, double> cases[] = {{60, 261.63}, {69, 440.0}, {81, 880.0}};
+    for (const auto& [note, frequency] : cases) {
+        const double pitch = Pitch(Note(note, 0.5));
+        // Within 20 cents of f (the octave above is accepted: a timbre may favour it).
+        const double cents = 1200 * std::log2(pitch / frequency);
+        const double offOctave = std::abs(cents - 1200);
+        EXPECT_TRUE(std::abs(cents) < 20 || offOctave < 20)
+            << "note " << int(note) << " sounded at " << pitch << " Hz";
+    }
+}
+
+TEST_F(SynthTest, ProgramChangeChangesTheTimbre) {
+    CShortMsg(0xC0, kOcarina, 0).SendTo(*m_device);
+    const double ocarina = OvertoneRatio(Note(69, 0.25), 440.0);
+    CShortMsg(0xC0, 0, 0).SendTo(*m_device); // Acoustic Grand Piano
+    const double piano = OvertoneRatio(Note(69, 0.25), 440.0);
+    EXPECT_GT(piano, 3 * ocarina) << "piano " << piano << ", ocarina " << ocarina;
+}
+
+TEST_F(SynthTest, NoteOffEndsTheSound) {
+    CShortMsg(0xC0, kOcarina, 0).SendTo(*m_device);
+    EXPECT_LT(Rms(Render(0.2), 0, std::size_t(0.2 * kRate)), 1e-6) << "silent before any note";
+    CShortMsg(0x90, 60, 127).SendTo(*m_device);
+    const auto held = Render(1.0);
+    const double playing = Rms(held, held.size() / 2, held.size());
+    EXPECT_GT(playing, 0.01);
+    CShortMsg(0x80, 60, 0).SendTo(*m_device);
+    const auto after = Render(3.0);
+    EXPECT_LT(Rms(after, after.size() - std::size_t(0.2 * kRate), after.size()), playing / 100);
+    // A note on with velocity 0 is a note off too.
+    CShortMsg(0x90, 64, 127).SendTo(*m_device);
+    Render(0.5);
+    CShortMsg(0x90, 64, 0).SendTo(*m_device);
+    const auto released = Render(3.0);
+    EXPECT_LT(Rms(released, released.size() - std::size_t(0.2 * kRate), released.size()),
+              playing / 100);
+}
+
+TEST(BuiltInSynthDriver, NamesItselfAndSaysWhatIsMissing) {
+    CBuiltInSynthDriver::SOptions options;
+    options.soundFontFolder = testing::TempDir() + "harmovo-no-soundfonts";
+    std::filesystem::create_directories(options.soundFontFolder);
+    auto driver = std::make_unique<CBuiltInSynthDriver>(options);
+    std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
+    drivers.push_back(std::move(driver));
+    midi::CMIDISystem system(std::move(drivers));
+    midi::CScopedMIDISystem install(system);
+
+    ASSERT_EQ(CMIDIOutDevice::GetDeviceCount(), 1u);
+    midi::SMIDIDevCaps caps;
+    CMIDIOutDevice::GetDeviceCaps(0, caps);
+    EXPECT_EQ(caps.name, "Built-in Synthesizer");
+
+    CMIDIOutDevice device;
+    try {
+        device.Open(0);
+        FAIL() << "Open should have failed";
+    } catch (const midi::CMIDIOutException& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("no SoundFont found in " + options.soundFontFolder), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("install the package timgm6mb-soundfont"), std::string::npos) << text;
+    }
+    EXPECT_EQ(device.GetState(), CMIDIOutDevice::State::Closed);
+    EXPECT_NO_THROW(CShortMsg(0x90, 60, 127).SendTo(device));
+}
+
+// With real audio the device opens or says that no audio output could be had; either way
+// nothing is printed on stderr.
+TEST(BuiltInSynthDriver, OpensOnTheSystemsAudioOrSaysItCannot) {
+    if (!std::filesystem::exists(kSoundFont))
+        GTEST_SKIP() << "TimGM6mb.sf2 is not installed (apt-get install timgm6mb-soundfont)";
+    CBuiltInSynthDriver::SOptions options;
+    options.soundFont = kSoundFont;
+    std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
+    drivers.push_back(std::make_unique<CBuiltInSynthDriver>(options));
+    midi::CMIDISystem system(std::move(drivers));
+    CMIDIOutDevice device(system);
+    testing::internal::CaptureStderr();
+    try {
+        device.Open(0);
+        CShortMsg(0x90, 60, 127).SendTo(device);
+        CShortMsg(0x80, 60, 0).SendTo(device);
+        device.Close();
+    } catch (const midi::CMIDIOutException& error) {
+        EXPECT_NE(std::string(error.what()).find("no audio output"), std::string::npos)
+            << error.what();
+        EXPECT_EQ(device.GetState(), CMIDIOutDevice::State::Closed);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
