@@ -1,0 +1,35 @@
+#include "piano/BlackKey.h"
+
+#include <array>
+
+namespace piano {
+
+CBlackKey::CBlackKey(double x, double u, int s, int /*b*/)
+    : m_rect{static_cast<int>(x), 0, static_cast<int>(x + 2 * u), s} {}
+
+bool CBlackKey::HitTest(SPoint pt) const {
+    return m_rect.ContainsInclusive(pt);
+}
+
+void CBlackKey::TurnOn(std::uint32_t color, SRect& bounds) {
+    SetOn(color);
+    bounds = m_rect;
+}
+
+void CBlackKey::TurnOff(SRect& bounds) {
+    SetOff();
+    bounds = m_rect;
+}
+
+void CBlackKey::Paint(IKeyPainter& painter) const {
+    painter.FillRect(m_rect, FillColor(kBlackOffColor));
+    const SRect& r = m_rect;
+    const std::array<SPoint, 5> outline{{{r.left, r.top},
+                                         {r.left, r.bottom},
+                                         {r.right, r.bottom},
+                                         {r.right, r.top},
+                                         {r.left, r.top}}};
+    painter.DrawPolyline(outline);
+}
+
+} // namespace piano

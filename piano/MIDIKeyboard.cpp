@@ -1,0 +1,149 @@
+#include "piano/MIDIKeyboard.h"
+
+#include "platform/VirtualKey.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+unsigned RepeatCount(const QKeyEvent& event) {
+    return static_cast<unsigned>(std::max(1, event.count()));
+}
+
+} // namespace
+
+CMIDIKeyboard::CMIDIKeyboard(QWidget* parent) : CPianoCtrl(parent) {
+    // Z is the C of the span; the row above supplies the black keys.
+    static constexpr std::array<std::pair<unsigned, unsigned char>, 17> kKeys{{
+        {0x5A, 0},  // Z
+        {0x53, 1},  // S
+        {0x58, 2},  // X
+        {0x44, 3},  // D
+        {0x43, 4},  // C
+        {0x56, 5},  // V
+        {0x47, 6},  // G
+        {0x42, 7},  // B
+        {0x48, 8},  // H
+        {0x4E, 9},  // N
+        {0x4A, 10}, // J
+        {0x4D, 11}, // M
+        {0xBC, 12}, // ,
+        {0x4C, 13}, // L
+        {0xBE, 14}, // .
+        {0xBA, 15}, // ;
+        {0xBF, 16}, // /
+    }};
+    m_keyMap.insert(kKeys.begin(), kKeys.end());
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CMIDIKeyboard::SetOctave(unsigned char octave) {
+    ChangeOctave(octave);
+}
+
+void CMIDIKeyboard::NotifyKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) {
+    ForEachListener([&](CPianoCtrlListener& l) { l.OnKeyDown(this, nChar, nRepCnt, nFlags); });
+}
+
+void CMIDIKeyboard::NotifyKeyUp(unsigned nChar, unsigned nRepCnt, unsigned nFlags) {
+    ForEachListener([&](CPianoCtrlListener& l) { l.OnKeyUp(this, nChar, nRepCnt, nFlags); });
+}
+
+bool CMIDIKeyboard::event(QEvent* event) {
+    // The piano keeps these keys for itself: no window shortcut may take them from it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            event->accept();
+            return true;
+        default:
+            break;
+        }
+    }
+    return CPianoCtrl::event(event);
+}
+
+// Tab and Shift+Tab change the octave instead of moving the focus.
+bool CMIDIKeyboard::focusNextPrevChild(bool /*next*/) {
+    return false;
+}
+
+void CMIDIKeyboard::keyPressEvent(QKeyEvent* event) {
+    const unsigned nChar = platform::VirtualKeyCode(*event);
+    if (nChar >= platform::vk::kF1 && nChar <= platform::vk::kF5) {
+        ChangeOctave(static_cast<unsigned char>(nChar - platform::vk::kF1));
+    } else if (nChar == platform::vk::kTab) {
+        if (platform::IsShiftTab(*event))
+            StepOctaveDown();
+        else
+            StepOctaveUp();
+    } else if (nChar == platform::vk::kBack) {
+        StepOctaveDown();
+    } else if (!event->isAutoRepeat()) {
+        PlayKey(nChar);
+    }
+    // Every key stays here, Enter and Escape included: none reaches the window's buttons.
+    event->accept();
+    NotifyKeyDown(nChar, RepeatCount(*event), platform::KeyMessageFlags(*event));
+}
+
+void CMIDIKeyboard::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+    // A held key repeats its releases on some desktops; only the real release counts.
+    if (event->isAutoRepeat())
+        return;
+    const unsigned nChar = platform::VirtualKeyCode(*event);
+    if (const auto held = m_heldNotes.find(nChar); held != m_heldNotes.end()) {
+        const unsigned char note = held->second;
+        m_heldNotes.erase(held);
+        NoteOff(note);
+    }
+    NotifyKeyUp(nChar, RepeatCount(*event), platform::KeyMessageFlags(*event));
+}
+
+void CMIDIKeyboard::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
+    CPianoCtrl::mousePressEvent(event);
+}
+
+void CMIDIKeyboard::ChangeOctave(unsigned char octave) {
+    m_octave = octave;
+    NotifyOctaveChanged(octave);
+}
+
+void CMIDIKeyboard::StepOctaveUp() {
+    if (m_octave < kHighestOctave)
+        ChangeOctave(static_cast<unsigned char>(m_octave + 1));
+}
+
+void CMIDIKeyboard::StepOctaveDown() {
+    if (m_octave > 0)
+        ChangeOctave(static_cast<unsigned char>(m_octave - 1));
+}
+
+void CMIDIKeyboard::PlayKey(unsigned nChar) {
+    const auto mapped = m_keyMap.find(nChar);
+    if (mapped == m_keyMap.end() || !IsInitialized())
+        return;
+    // Octave k starts at note 36 + 12k. A stored octave that puts the key outside the piano
+    // sounds nothing, silently: one error box per key press would bury the learner.
+    const int note = mapped->second + 12 * (m_octave + 3);
+    if (note < GetLowNote() || note > GetHighNote())
+        return;
+    m_heldNotes[nChar] = static_cast<unsigned char>(note);
+    NoteOn(static_cast<unsigned char>(note), GetNoteColor());
+}

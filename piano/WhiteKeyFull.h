@@ -1,0 +1,24 @@
+#pragma once
+// A white key with no notch (no black neighbour in the range): one full-height rectangle.
+
+#include "piano/PianoKey.h"
+
+namespace piano {
+
+class CWhiteKeyFull : public CPianoKey {
+public:
+    // x is the key's left edge, u the layout unit, s the split row and b the bottom row.
+    CWhiteKeyFull(double x, double u, int s, int b);
+
+    bool HitTest(SPoint pt) const override;
+    void TurnOn(std::uint32_t color, SRect& bounds) override;
+    void TurnOff(SRect& bounds) override;
+    void Paint(IKeyPainter& painter) const override;
+
+    const SRect& Rect() const { return m_rect; }
+
+private:
+    SRect m_rect;
+};
+
+} // namespace piano
