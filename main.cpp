@@ -1,7 +1,6 @@
-// Harmovo: an ear trainer. Placeholder until the main window exists.
-#include <cstdio>
+// Harmovo: an ear trainer.
+#include "app/HarmovoApp.h"
 
-int main() {
-    std::puts("Harmovo");
-    return 0;
+int main(int argc, char** argv) {
+    return CHarmovoApp().Run(argc, argv);
 }

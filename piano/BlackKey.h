@@ -14,6 +14,7 @@ public:
     void TurnOn(std::uint32_t color, SRect& bounds) override;
     void TurnOff(SRect& bounds) override;
     void Paint(IKeyPainter& painter) const override;
+    SRect Bounds() const override { return m_rect; }
 
     const SRect& Rect() const { return m_rect; }
 

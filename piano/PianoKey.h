@@ -24,6 +24,8 @@ public:
     virtual void TurnOn(std::uint32_t color, SRect& bounds) = 0;
     virtual void TurnOff(SRect& bounds) = 0;
     virtual void Paint(IKeyPainter& painter) const = 0;
+    // The smallest rectangle holding the whole key.
+    virtual SRect Bounds() const = 0;
 
     bool IsOn() const { return m_on; }
     std::uint32_t Color() const { return m_color; }

@@ -20,7 +20,7 @@ public:
     const SRect& Lower() const { return m_lower; }
 
 private:
-    SRect Bounds() const { return {m_lower.left, 0, m_lower.right, m_lower.bottom}; }
+    SRect Bounds() const override { return {m_lower.left, 0, m_lower.right, m_lower.bottom}; }
 
     SRect m_upper; // the narrow part between the black keys, rows 0 to s
     SRect m_lower; // the full-width part, rows s to b

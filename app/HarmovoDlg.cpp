@@ -1,0 +1,427 @@
+#include "HarmovoDlg.h"
+
+#include "AboutDlg.h"
+#include "AppResources.h"
+#include "GeneralMidi.h"
+#include "HelpLauncher.h"
+#include "KeyNameLabels.h"
+#include "MIDIDevicesCommand.h"
+#include "QuizPresenter.h"
+#include "Settings.h"
+#include "midi/MIDIOutException.h"
+#include "midi/ShortMsg.h"
+#include "piano/MIDIKeyboard.h"
+#include "platform/ColorChooser.h"
+#include "platform/DialogRunner.h"
+#include "platform/MessageBox.h"
+#include "ui_HarmovoDlg.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLayout>
+#include <QSettings>
+
+namespace {
+
+constexpr int kTickMs = 500;
+constexpr std::uint8_t kNoteOn = 0x90;
+constexpr std::uint8_t kNoteOff = 0x80;
+constexpr std::uint8_t kProgramChange = 0xC0;
+constexpr std::uint8_t kVelocity = 127;
+constexpr int kEnterKey = 13;
+
+const char* const kRagas[] = {"Kanakangi", "Shankarabharanam", "Kalyani"};
+
+// Colours are stored with red in the low byte.
+QColor ToQColor(std::uint32_t color) {
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+std::uint32_t FromQColor(const QColor& color) {
+    return static_cast<std::uint32_t>(color.red()) |
+           static_cast<std::uint32_t>(color.green()) << 8 |
+           static_cast<std::uint32_t>(color.blue()) << 16;
+}
+
+void ShowError(QWidget* owner, const QString& text) {
+    platform::ShowMessageBox(owner, text, "Error", platform::MessageIcon::Error);
+}
+
+} // namespace
+
+CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::HarmovoDlg>()), m_options(std::move(options)),
+      m_settings(settings), m_session(m_link), m_player(m_link, m_outDevice) {
+    InitHarmovoResources();
+    m_ui->setupUi(this);
+    setWindowIcon(QIcon(":/harmovo.png"));
+    // A fixed window, as laid out in the form; the menu and status bar come on top.
+    m_ui->centralWidget->setFixedSize(600, 408);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (std::string_view name : kGeneralMidiPrograms)
+        m_ui->instrumentList->addItem(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    for (const char* raga : kRagas)
+        m_ui->ragaList->addItem(raga);
+    m_ui->ragaList->setCurrentIndex(-1);
+    m_ui->messageArea->SetHtml(
+        "<font face=\"Verdana\" size=\"8pt\">Use the Piano below to practice the notes or the "
+        "<i>Test | Start</i> menu option to start a QA Session</font>");
+
+    m_keyNames = std::make_unique<CKeyNameLabels>(
+        std::array<CKeyNameLabel*, CKeyNameLabels::kOctaves>{
+            m_ui->naturalKeyLabel0, m_ui->naturalKeyLabel1, m_ui->naturalKeyLabel2,
+            m_ui->naturalKeyLabel3, m_ui->naturalKeyLabel4},
+        std::array<CKeyNameLabel*, CKeyNameLabels::kOctaves>{
+            m_ui->sharpKeyLabel0, m_ui->sharpKeyLabel1, m_ui->sharpKeyLabel2, m_ui->sharpKeyLabel3,
+            m_ui->sharpKeyLabel4});
+    m_quiz = std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_nMode);
+
+    if (m_options.playerTiming)
+        m_player.SetTiming(*m_options.playerTiming);
+    // The player's thread only hands over; the GUI thread raises the event and shows errors.
+    m_player.SetPlayedNotifier([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { RaisePlayed(); }, Qt::QueuedConnection);
+    });
+    m_player.SetSendErrorNotifier([this](const std::string& text) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { ReportOutputError(QString::fromStdString(text)); },
+            Qt::QueuedConnection);
+    });
+
+    m_tickTimer.setInterval(kTickMs);
+    connect(&m_tickTimer, &QTimer::timeout, this, &CHarmovoDlg::Tick);
+    ConnectCommands();
+}
+
+CHarmovoDlg::~CHarmovoDlg() {
+    // Nothing may call back into this window once it starts to go: end the player, then the
+    // input, before any member is destroyed.
+    m_player.Quit();
+    m_inDevice.Close();
+    m_outDevice.Close();
+}
+
+CMIDIKeyboard& CHarmovoDlg::Piano() {
+    return *m_ui->piano;
+}
+
+void CHarmovoDlg::ConnectCommands() {
+    auto* modes = new QActionGroup(this);
+    modes->addAction(m_ui->actionCarnaticMode);
+    modes->addAction(m_ui->actionWesternMode);
+
+    connect(m_ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(m_ui->actionStart, &QAction::triggered, this, &CHarmovoDlg::OnStart);
+    connect(m_ui->actionStop, &QAction::triggered, this, &CHarmovoDlg::OnStop);
+    connect(m_ui->actionWaitBeforeRetry, &QAction::triggered, this,
+            [this] { m_quiz->ToggleWaitBeforeRetry(); });
+    connect(m_ui->actionWaitBeforeNewQuestion, &QAction::triggered, this,
+            [this] { m_quiz->ToggleWaitBeforeNewQuestion(); });
+    connect(m_ui->actionCarnaticMode, &QAction::triggered, this, [this] { OnModeCommand(0); });
+    connect(m_ui->actionWesternMode, &QAction::triggered, this, [this] { OnModeCommand(1); });
+    connect(m_ui->actionDisplayKeyNames, &QAction::triggered, this,
+            &CHarmovoDlg::OnDisplayKeyNames);
+    connect(m_ui->actionNoteColor, &QAction::triggered, this, &CHarmovoDlg::OnNoteColor);
+    connect(m_ui->actionMidiDevices, &QAction::triggered, this, &CHarmovoDlg::OnMidiDevices);
+    connect(m_ui->actionHowDoI, &QAction::triggered, this,
+            [this] { OnHelp(CHelpLauncher::kHowItWorks); });
+    connect(m_ui->actionKeyBindings, &QAction::triggered, this,
+            [this] { OnHelp(CHelpLauncher::kKeyBindings); });
+    connect(m_ui->actionAbout, &QAction::triggered, this, &CHarmovoDlg::OnAbout);
+
+    connect(m_ui->instrumentList, &QComboBox::currentIndexChanged, this,
+            &CHarmovoDlg::OnInstrumentChanged);
+    connect(m_ui->ragaList, &QComboBox::activated, this, [this] { m_quiz->OnRagaSelected(); });
+
+    const QRadioButton* radios[] = {m_ui->level0Radio, m_ui->level1Radio, m_ui->level2Radio,
+                                    m_ui->level3Radio, m_ui->scaleRagaRadio};
+    for (int radio = 0; radio < 5; ++radio)
+        connect(radios[radio], &QRadioButton::clicked, this,
+                [this, radio] { m_quiz->ChooseLevelRadio(radio); });
+
+    connect(m_ui->submitLink, &CLinkLabel::activated, this, [this] { m_quiz->Submit(); });
+    connect(m_ui->replayQuestionLink, &CLinkLabel::activated, this,
+            [this] { m_quiz->ReplayQuestion(); });
+    connect(m_ui->nextQuestionLink, &CLinkLabel::activated, this,
+            [this] { m_quiz->NextQuestion(); });
+    connect(m_ui->playAnswerLink, &CLinkLabel::activated, this, [this] { m_quiz->PlayAnswer(); });
+}
+
+void CHarmovoDlg::Initialize() {
+    CMIDIKeyboard& piano = Piano();
+    piano.Initialize();
+    m_keyNames->Place(piano);
+    piano.AddListener(this);
+
+    CSettings stored;
+    stored.Load(m_settings);
+
+    // A device that fails is reported and the rest of the start-up goes on, so the quiz and
+    // the settings keep working without it.
+    OpenDevices(stored.m_nOutputDevice, stored.m_nInputDevice);
+
+    m_nMode = stored.m_nMode;
+    ApplyMode();
+    m_nKeyNames = stored.m_nKeyNames;
+    m_ui->actionDisplayKeyNames->setChecked(m_nKeyNames != 0);
+    piano.SetNoteColor(stored.m_nNoteColor);
+    piano.SetOctave(static_cast<unsigned char>(stored.m_nOctave));
+    {
+        const QSignalBlocker quiet(m_ui->instrumentList);
+        m_ui->instrumentList->setCurrentIndex(stored.m_nInstrument);
+    }
+    OnInstrumentChanged(m_ui->instrumentList->currentIndex());
+    m_quiz->ShowStoredLevel(stored.m_nLevel);
+    m_session.m_bWaitBeforeRetry = stored.m_bWaitBeforeRetry;
+    m_session.m_bWaitBeforeNewQuestion = stored.m_bWaitBeforeNewQuestion;
+    m_ui->actionWaitBeforeRetry->setChecked(stored.m_bWaitBeforeRetry);
+    m_ui->actionWaitBeforeNewQuestion->setChecked(stored.m_bWaitBeforeNewQuestion);
+    if (!stored.m_strScore.isEmpty())
+        m_ui->scoreLine->setText("Last " + stored.m_strScore);
+
+    m_session.m_evtTestComplete.Subscribe(this, &CHarmovoDlg::OnTestComplete);
+    m_link.m_evtPlayed.Subscribe(this, &CHarmovoDlg::OnPlayed);
+    m_player.Start();
+    m_bTickCreated = true;
+    if (m_options.startTickTimer)
+        m_tickTimer.start();
+    piano.setFocus();
+}
+
+void CHarmovoDlg::OpenDevices(int storedOutput, int storedInput) {
+    // A stored id at or past the count (a negative one too, compared unsigned) means device 0.
+    const auto pick = [](int stored, std::uint32_t count) {
+        return static_cast<std::uint32_t>(stored) < count ? static_cast<std::uint32_t>(stored) : 0u;
+    };
+    const std::uint32_t outputs = midi::CMIDIOutDevice::GetDeviceCount();
+    if (outputs > 0) {
+        try {
+            m_outDevice.Open(pick(storedOutput, outputs));
+        } catch (const std::exception& e) {
+            ShowError(nullptr, e.what());
+        }
+    } else {
+        platform::ShowMessageBox(this, "No MIDI output devices available.", "Warning",
+                                 platform::MessageIcon::Warning);
+    }
+
+    // Attached even with no input now, so a keyboard chosen later in "MIDI Devices" plays.
+    m_inDevice.SetReceiver(*this);
+    const std::uint32_t inputs = midi::CMIDIInDevice::GetDeviceCount();
+    if (inputs > 0) {
+        try {
+            m_inDevice.Open(pick(storedInput, inputs));
+            m_inDevice.Start();
+        } catch (const std::exception& e) {
+            ShowError(nullptr, e.what());
+        }
+    }
+}
+
+void CHarmovoDlg::Tick() {
+    m_quiz->Tick();
+}
+
+void CHarmovoDlg::closeEvent(QCloseEvent* event) {
+    Shutdown();
+    event->accept();
+}
+
+void CHarmovoDlg::Shutdown() {
+    if (m_bShutDown)
+        return;
+    m_bShutDown = true;
+    m_player.Quit();
+    m_tickTimer.stop();
+    OnStop();
+    SaveSettings();
+}
+
+void CHarmovoDlg::SaveSettings() {
+    CSettings values;
+    const auto inState = m_inDevice.GetState();
+    values.m_nInputDevice = inState != midi::CMIDIInDevice::State::Closed
+                                ? static_cast<int>(m_inDevice.GetDeviceId())
+                                : 0;
+    values.m_nOutputDevice = m_outDevice.GetState() == midi::CMIDIOutDevice::State::Opened
+                                 ? static_cast<int>(m_outDevice.GetDeviceId())
+                                 : 0;
+    values.m_nMode = m_nMode;
+    values.m_nKeyNames = m_nKeyNames;
+    values.m_nNoteColor = Piano().GetNoteColor();
+    values.m_nOctave = Piano().GetOctave();
+    values.m_nInstrument = m_ui->instrumentList->currentIndex();
+    values.m_nLevel = m_session.m_nLevel;
+    values.m_bWaitBeforeRetry = m_session.m_bWaitBeforeRetry;
+    values.m_bWaitBeforeNewQuestion = m_session.m_bWaitBeforeNewQuestion;
+    values.m_strScore = QString::fromStdString(m_session.GetScoreLine());
+    values.Save(m_settings, m_session.m_nQuestions > 0);
+}
+
+void CHarmovoDlg::OnStart() {
+    m_quiz->Start(m_bTickCreated);
+}
+
+void CHarmovoDlg::OnStop() {
+    m_quiz->Stop();
+}
+
+void CHarmovoDlg::OnModeCommand(int mode) {
+    if (m_quiz->IsRunning() && m_session.m_nLevel >= 4) {
+        platform::ShowMessageBox(
+            this, "Sorry, You cannot change the Mode on this level while a QA Session is active.",
+            "Restricted !!", platform::MessageIcon::Information);
+        ApplyMode(); // puts the check mark back on the mode in force
+    } else {
+        m_nMode = mode;
+        ApplyMode();
+    }
+    Piano().setFocus();
+}
+
+void CHarmovoDlg::ApplyMode() {
+    (m_nMode == 0 ? m_ui->actionCarnaticMode : m_ui->actionWesternMode)->setChecked(true);
+    m_keyNames->SetMode(m_nMode);
+    if (m_quiz->IsRunning())
+        m_quiz->ShowAnswer();
+}
+
+void CHarmovoDlg::OnDisplayKeyNames() {
+    m_nKeyNames = m_nKeyNames == 0 ? 1 : 0;
+    OnOctaveChanged(&Piano(), Piano().GetOctave());
+    m_ui->actionDisplayKeyNames->setChecked(m_nKeyNames != 0);
+    Piano().setFocus();
+}
+
+void CHarmovoDlg::OnNoteColor() {
+    if (const auto chosen = platform::ChooseColor(this, ToQColor(Piano().GetNoteColor())))
+        Piano().SetNoteColor(FromQColor(*chosen));
+    Piano().setFocus();
+}
+
+void CHarmovoDlg::OnMidiDevices() {
+    CMIDIDevicesCommand command(m_outDevice, m_inDevice, [this] { SendProgramChange(); });
+    command.Run(this);
+    Piano().setFocus();
+}
+
+void CHarmovoDlg::OnHelp(const char* anchor) {
+    const QString folder = m_options.manualFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                            : m_options.manualFolder;
+    CHelpLauncher(folder).Open(this, anchor);
+    Piano().setFocus();
+}
+
+void CHarmovoDlg::OnAbout() {
+    CAboutDlg about(this);
+    platform::RunDialog(about);
+    Piano().setFocus();
+}
+
+void CHarmovoDlg::OnInstrumentChanged(int /*program*/) {
+    SendProgramChange();
+    Piano().setFocus();
+}
+
+void CHarmovoDlg::SendProgramChange() {
+    const int program = m_ui->instrumentList->currentIndex();
+    if (program < 0)
+        return;
+    try {
+        midi::CShortMsg(kProgramChange, static_cast<std::uint8_t>(program), 0).SendTo(m_outDevice);
+    } catch (const midi::CMIDIOutException& e) {
+        ReportOutputError(e.what());
+    }
+}
+
+void CHarmovoDlg::SendNote(std::uint8_t status, std::uint8_t note, std::uint8_t velocity) {
+    try {
+        midi::CShortMsg(status, note, velocity).SendTo(m_outDevice);
+        m_bOutputErrorShown = false;
+    } catch (const midi::CMIDIOutException& e) {
+        ReportOutputError(e.what());
+    }
+}
+
+void CHarmovoDlg::ReportOutputError(const QString& text) {
+    // One box for a run of refused sends, not one per note.
+    if (m_bOutputErrorShown)
+        return;
+    m_bOutputErrorShown = true;
+    ShowError(this, text + "\nThe piano and the quiz go on, without sound until the MIDI "
+                           "output works again (Preferences | MIDI Devices).");
+}
+
+void CHarmovoDlg::OnNoteOn(CPianoCtrl* /*sender*/, unsigned char note) {
+    SendNote(kNoteOn, note, kVelocity);
+    m_quiz->OnNotePlayed(note);
+}
+
+void CHarmovoDlg::OnNoteOff(CPianoCtrl* /*sender*/, unsigned char note) {
+    SendNote(kNoteOff, note, 0);
+    m_quiz->OnNoteReleased();
+    Piano().setFocus();
+}
+
+void CHarmovoDlg::OnOctaveChanged(CPianoCtrl* /*sender*/, unsigned char /*octave*/) {
+    m_keyNames->Show(Piano().GetOctave(), m_nKeyNames != 0);
+}
+
+void CHarmovoDlg::OnKeyUp(CPianoCtrl* /*sender*/, unsigned nChar, unsigned /*nRepCnt*/,
+                          unsigned /*nFlags*/) {
+    if (nChar == kEnterKey)
+        m_quiz->OnEnter();
+}
+
+void CHarmovoDlg::ReceiveLongMsg(const std::uint8_t*, std::uint32_t, std::uint32_t) {}
+
+void CHarmovoDlg::OnLongMsgError(const std::uint8_t*, std::uint32_t, std::uint32_t) {}
+
+void CHarmovoDlg::ReceiveShortMsg(std::uint32_t msg, std::uint32_t /*timestamp*/) {
+    QMetaObject::invokeMethod(
+        this, [this, msg] { PlayIncoming(msg); }, Qt::QueuedConnection);
+}
+
+void CHarmovoDlg::OnShortMsgError(std::uint32_t /*msg*/, std::uint32_t /*timestamp*/) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // A stream of garbage shows one box at a time, not a pile of them.
+            if (m_bShowingInputError)
+                return;
+            m_bShowingInputError = true;
+            ShowError(this, "An illegal MIDI short message was received.");
+            m_bShowingInputError = false;
+        },
+        Qt::QueuedConnection);
+}
+
+void CHarmovoDlg::PlayIncoming(std::uint32_t msg) {
+    const std::uint8_t command = msg & 0xF0;
+    const std::uint8_t note = (msg >> 8) & 0xFF;
+    const std::uint8_t velocity = (msg >> 16) & 0xFF;
+    CMIDIKeyboard& piano = Piano();
+    // Notes outside the piano are ignored here, so they never raise the piano's own box.
+    if (note < piano.GetLowNote() || note > piano.GetHighNote())
+        return;
+    if (command == kNoteOn && velocity > 0)
+        piano.NoteOn(note, piano.GetNoteColor());
+    else if (command == kNoteOff || command == kNoteOn)
+        piano.NoteOff(note);
+}
+
+void CHarmovoDlg::RaisePlayed() {
+    Tamsu::CEventHandlerArgs args;
+    m_link.m_evtPlayed.Raise(nullptr, &args);
+}
+
+void CHarmovoDlg::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {
+    m_quiz->OnPlayed();
+}
+
+void CHarmovoDlg::OnTestComplete(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {
+    OnStop();
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Harmovo's main window: owns the piano, the MIDI devices, the question player and the quiz,
+// routes every command, runs the 500 ms tick and remembers the settings when it closes.
+// Notes from the MIDI input thread and the end of each playback are handed over to the GUI
+// thread; everything here runs there.
+
+#include "events/Event.h"
+#include "midi/MIDIInDevice.h"
+#include "midi/MIDIOutDevice.h"
+#include "midi/MIDIReceiver.h"
+#include "piano/PianoCtrlListener.h"
+#include "quiz/PlaybackLink.h"
+#include "quiz/QASession.h"
+#include "quiz/QuestionPlayer.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class CKeyNameLabels;
+class CMIDIKeyboard;
+class CQuizPresenter;
+class QSettings;
+
+namespace Ui {
+class HarmovoDlg;
+}
+
+struct SHarmovoDlgOptions {
+    // Off in tests, which call Tick themselves.
+    bool startTickTimer = true;
+    // Playback pace; tests shorten it.
+    std::optional<CQuestionPlayer::STiming> playerTiming;
+    // Where the manual is looked for; the executable's folder when empty.
+    QString manualFolder;
+};
+
+class CHarmovoDlg : public QMainWindow,
+                    public CPianoCtrlListener,
+                    public midi::CMIDIReceiver,
+                    public Tamsu::CEventReceiver {
+    Q_OBJECT
+public:
+    // settings: the store read at start-up and written at close.
+    explicit CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options = {}, QWidget* parent = nullptr);
+    ~CHarmovoDlg() override;
+
+    // The start-up sequence: piano, devices, stored settings, the question player, the tick.
+    void Initialize();
+    // One tick of the quiz (the timer calls it every 500 ms).
+    void Tick();
+
+    CQASession& Session() { return m_session; }
+    CMIDIKeyboard& Piano();
+    midi::CMIDIOutDevice& OutDevice() { return m_outDevice; }
+    midi::CMIDIInDevice& InDevice() { return m_inDevice; }
+    int Mode() const { return m_nMode; }
+    bool KeyNamesShown() const { return m_nKeyNames != 0; }
+    bool IsTickRunning() const { return m_tickTimer.isActive(); }
+
+    // Piano listener: notes from the mouse, the computer keyboard and MIDI input.
+    void OnNoteOn(CPianoCtrl* sender, unsigned char note) override;
+    void OnNoteOff(CPianoCtrl* sender, unsigned char note) override;
+    void OnOctaveChanged(CPianoCtrl* sender, unsigned char octave) override;
+    void OnKeyUp(CPianoCtrl* sender, unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
+
+    // MIDI receiver: called on the input thread, handed over to the GUI thread.
+    void ReceiveLongMsg(const std::uint8_t* data, std::uint32_t byteCount,
+                        std::uint32_t timestamp) override;
+    void ReceiveShortMsg(std::uint32_t msg, std::uint32_t timestamp) override;
+    void OnLongMsgError(const std::uint8_t* data, std::uint32_t byteCount,
+                        std::uint32_t timestamp) override;
+    void OnShortMsgError(std::uint32_t msg, std::uint32_t timestamp) override;
+
+    // Event handlers.
+    void OnPlayed(const Tamsu::CEventSource* sender, Tamsu::CEventHandlerArgs* args);
+    void OnTestComplete(const Tamsu::CEventSource* sender, Tamsu::CEventHandlerArgs* args);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ConnectCommands();
+    void OpenDevices(int storedOutput, int storedInput);
+    void Shutdown();
+    void SaveSettings();
+
+    // Commands.
+    void OnStart();
+    void OnStop();
+    void OnModeCommand(int mode);
+    void OnDisplayKeyNames();
+    void OnNoteColor();
+    void OnMidiDevices();
+    void OnHelp(const char* anchor);
+    void OnAbout();
+    void OnInstrumentChanged(int program);
+
+    void ApplyMode();
+    void PlayIncoming(std::uint32_t msg);
+    void SendNote(std::uint8_t status, std::uint8_t note, std::uint8_t velocity);
+    void SendProgramChange();
+    void ReportOutputError(const QString& text);
+    void RaisePlayed();
+
+    std::unique_ptr<Ui::HarmovoDlg> m_ui;
+    SHarmovoDlgOptions m_options;
+    QSettings& m_settings;
+    midi::CMIDIOutDevice m_outDevice;
+    midi::CMIDIInDevice m_inDevice;
+    int m_nMode = 1;
+    int m_nKeyNames = 1;
+    CPlaybackLink m_link;
+    CQASession m_session;
+    CQuestionPlayer m_player;
+    QTimer m_tickTimer;
+    std::unique_ptr<CKeyNameLabels> m_keyNames;
+    std::unique_ptr<CQuizPresenter> m_quiz;
+    bool m_bTickCreated = false; // the start-up sequence got as far as the tick
+    bool m_bShutDown = false;
+    bool m_bOutputErrorShown = false; // one box per run of refused sends
+    bool m_bShowingInputError = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The ten key-name labels: for each of the computer keyboard's five octaves, the names of its
+// natural keys below the piano and of its sharp keys above it. At most one pair is visible,
+// the pair of the current octave, and only while key names are on.
+
+#include <array>
+
+class CKeyNameLabel;
+class CPianoCtrl;
+
+class CKeyNameLabels {
+public:
+    static constexpr int kOctaves = 5;
+
+    CKeyNameLabels(std::array<CKeyNameLabel*, kOctaves> naturalLabels,
+                   std::array<CKeyNameLabel*, kOctaves> sharpLabels);
+
+    // Sets the texts of all ten labels for the naming mode.
+    void SetMode(int mode);
+    // Spreads each label over its octave's keys on the piano and tells it where each named
+    // key lies. Call once the piano is laid out.
+    void Place(const CPianoCtrl& piano);
+    // Hides every label, then shows the octave's pair when names are shown. An octave outside
+    // 0..4 shows nothing.
+    void Show(int octave, bool namesShown);
+
+    CKeyNameLabel* NaturalLabel(int octave) const { return m_natural[octave]; }
+    CKeyNameLabel* SharpLabel(int octave) const { return m_sharp[octave]; }
+
+private:
+    std::array<CKeyNameLabel*, kOctaves> m_natural;
+    std::array<CKeyNameLabel*, kOctaves> m_sharp;
+};

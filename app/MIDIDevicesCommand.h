@@ -1,0 +1,27 @@
+#pragma once
+// "MIDI Devices": lets the learner pick the devices and reopens those whose choice changed,
+// sending the instrument again to a new output. A device that fails is reported; the devices
+// already reopened stay as they are.
+
+#include <functional>
+
+class QWidget;
+
+namespace midi {
+class CMIDIInDevice;
+class CMIDIOutDevice;
+} // namespace midi
+
+class CMIDIDevicesCommand {
+public:
+    // resendInstrument sends the selected instrument's program change to the output.
+    CMIDIDevicesCommand(midi::CMIDIOutDevice& output, midi::CMIDIInDevice& input,
+                        std::function<void()> resendInstrument);
+
+    void Run(QWidget* owner);
+
+private:
+    midi::CMIDIOutDevice& m_output;
+    midi::CMIDIInDevice& m_input;
+    std::function<void()> m_resendInstrument;
+};

@@ -1,0 +1,249 @@
+#include "QuizPresenter.h"
+
+#include "NoteNames.h"
+#include "quiz/PlaybackLink.h"
+#include "quiz/QASession.h"
+#include "ui_HarmovoDlg.h"
+
+#include <QMainWindow>
+
+namespace {
+
+const QString kReplayQuestion = "<a>Replay Question</a>";
+const QString kNextQuestion = "<a>Next Question</a>";
+const QString kSubmit = "<a>Submit</a>";
+const QString kPlayTheAnswer = "<a>Play the Answer</a>";
+const QString kHidden = " ";
+
+constexpr int kRaga = 4;
+
+int State(const CQASession& session) {
+    return session.m_nState;
+}
+bool Is(const CQASession& session, SessionState state) {
+    return session.m_nState == ToInt(state);
+}
+
+} // namespace
+
+CQuizPresenter::CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASession& session,
+                               CPlaybackLink& link, CMIDIKeyboard& piano, const int& mode)
+    : m_window(window), m_ui(ui), m_session(session), m_link(link), m_piano(piano), m_mode(mode) {}
+
+bool CQuizPresenter::IsRunning() const {
+    return !Is(m_session, SessionState::Idle);
+}
+
+void CQuizPresenter::Tick() {
+    if (m_session.m_bPaused)
+        return;
+    switch (static_cast<SessionState>(State(m_session))) {
+    case SessionState::PreparingQuestion:
+        m_ui.answerText->setText("-");
+        m_ui.ragaList->setCurrentIndex(-1);
+        HideLinks();
+        m_ui.ragaList->setEnabled(false);
+        m_session.ComputeScore();
+        ShowScore();
+        break;
+    case SessionState::Playing:
+        HideLinks();
+        m_ui.ragaList->setEnabled(false);
+        // A replay or retry keeps the caption of the question it repeats.
+        if (m_session.m_vecAnswer.empty())
+            ShowQuestionCaption();
+        m_session.ComputeScore();
+        ShowScore();
+        break;
+    case SessionState::Played:
+        m_ui.replayQuestionLink->SetLinkText(kReplayQuestion);
+        m_ui.nextQuestionLink->SetLinkText(kNextQuestion);
+        m_ui.ragaList->setEnabled(true);
+        if (!m_session.m_vecAnswer.empty()) {
+            m_ui.submitLink->SetLinkText(kSubmit);
+            m_ui.playAnswerLink->SetLinkText(kPlayTheAnswer);
+        }
+        break;
+    case SessionState::WrongAnswer:
+    case SessionState::RightAnswer:
+        ShowScore();
+        break;
+    default:
+        break;
+    }
+
+    m_session.Step();
+
+    const QString status = QString::fromStdString(m_session.GetStatus());
+    m_ui.statusLine->setText(status);
+    m_window.setWindowTitle("Harmovo: " + status);
+    m_ui.messageArea->SetHtml(QString::fromStdString(m_session.GetInstructions()));
+}
+
+void CQuizPresenter::Start(bool tickRunning) {
+    for (QRadioButton* radio :
+         {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio, m_ui.level3Radio})
+        radio->setEnabled(false);
+    if (!tickRunning)
+        return;
+    // The mid-octave levels ask around middle C: put Z on note 60.
+    if (m_session.m_nLevel == 0 || m_session.m_nLevel == 2)
+        m_piano.SetOctave(2);
+    m_ui.actionStop->setEnabled(true);
+    m_ui.actionStart->setEnabled(false);
+    m_session.Start();
+    FocusPiano();
+}
+
+void CQuizPresenter::Stop() {
+    m_link.m_evtStop.Set();
+    m_ui.actionStart->setEnabled(true);
+    m_ui.actionStop->setEnabled(false);
+    m_session.Stop();
+    for (QRadioButton* radio :
+         {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio, m_ui.level3Radio})
+        radio->setEnabled(true);
+    m_ui.answerText->setText("-");
+    m_ui.ragaList->setCurrentIndex(-1);
+    HideLinks();
+    m_ui.ragaList->setEnabled(false);
+    m_ui.questionGroup->setTitle("Question");
+    FocusPiano();
+}
+
+void CQuizPresenter::ChooseLevelRadio(int radio) {
+    if (radio == kRaga)
+        SetLevelChoice(m_mode != CNoteNames::kCarnatic ? 5 : 4, true);
+    else
+        SetLevelChoice(radio, false);
+    FocusPiano();
+}
+
+void CQuizPresenter::ShowStoredLevel(int level) {
+    m_session.m_nLevel = level;
+    QRadioButton* radios[] = {m_ui.level0Radio, m_ui.level1Radio,    m_ui.level2Radio,
+                              m_ui.level3Radio, m_ui.scaleRagaRadio, m_ui.scaleRagaRadio};
+    if (level < 0 || level > 5)
+        return;
+    radios[level]->setChecked(true);
+    if (level >= kRaga) {
+        m_ui.answerText->hide();
+        m_ui.ragaList->show();
+        m_ui.ragaList->setEnabled(false);
+    }
+}
+
+void CQuizPresenter::SetLevelChoice(int level, bool ragaList) {
+    m_session.m_nLevel = level;
+    m_ui.ragaList->setVisible(ragaList);
+    m_ui.answerText->setVisible(!ragaList);
+}
+
+void CQuizPresenter::OnRagaSelected() {
+    if (m_session.m_nLevel >= kRaga && Is(m_session, SessionState::AwaitingAnswer)) {
+        m_ui.submitLink->SetLinkText(kSubmit);
+        m_ui.playAnswerLink->SetLinkText(kPlayTheAnswer);
+    }
+    FocusPiano();
+}
+
+void CQuizPresenter::Submit() {
+    m_link.m_evtStop.Set();
+    m_session.Submit();
+    m_ui.submitLink->SetLinkText(kHidden);
+    m_ui.playAnswerLink->SetLinkText(kHidden);
+    m_ui.replayQuestionLink->SetLinkText(kHidden);
+    m_ui.ragaList->setEnabled(false);
+    FocusPiano();
+}
+
+void CQuizPresenter::ReplayQuestion() {
+    m_link.m_evtStop.Set();
+    if (IsRunning()) {
+        m_session.ReplayQuestion();
+        m_session.ComputeScore();
+        ShowScore();
+    }
+    FocusPiano();
+}
+
+void CQuizPresenter::NextQuestion() {
+    m_link.m_evtStop.Set();
+    m_session.NextQuestion();
+    FocusPiano();
+}
+
+void CQuizPresenter::PlayAnswer() {
+    m_ui.playAnswerLink->SetLinkText("Play the Answer");
+    m_link.RequestPlay(m_session.m_vecAnswer);
+    FocusPiano();
+}
+
+void CQuizPresenter::OnPlayed() {
+    if (Is(m_session, SessionState::AnswerPending))
+        m_ui.playAnswerLink->SetLinkText(kPlayTheAnswer);
+    FocusPiano();
+}
+
+void CQuizPresenter::OnEnter() {
+    if (Is(m_session, SessionState::AnswerPending))
+        Submit();
+    else
+        m_session.OnEnter();
+}
+
+void CQuizPresenter::ToggleWaitBeforeRetry() {
+    m_session.SetWaitBeforeRetry(!m_session.m_bWaitBeforeRetry);
+    m_ui.actionWaitBeforeRetry->setChecked(m_session.m_bWaitBeforeRetry);
+    FocusPiano();
+}
+
+void CQuizPresenter::ToggleWaitBeforeNewQuestion() {
+    m_session.SetWaitBeforeNewQuestion(!m_session.m_bWaitBeforeNewQuestion);
+    m_ui.actionWaitBeforeNewQuestion->setChecked(m_session.m_bWaitBeforeNewQuestion);
+    FocusPiano();
+}
+
+void CQuizPresenter::OnNotePlayed(std::uint8_t note) {
+    if (m_session.m_nLevel >= kRaga)
+        return;
+    if (Is(m_session, SessionState::AwaitingAnswer)) {
+        m_ui.submitLink->SetLinkText(kSubmit);
+        m_ui.playAnswerLink->SetLinkText(kPlayTheAnswer);
+    } else if (!Is(m_session, SessionState::AnswerPending)) {
+        return;
+    }
+    m_session.AddAnswerNote(note);
+    ShowAnswer();
+}
+
+void CQuizPresenter::OnNoteReleased() {
+    if (IsRunning()) {
+        m_session.ComputeScore();
+        ShowScore();
+    }
+}
+
+void CQuizPresenter::ShowAnswer() {
+    m_ui.answerText->setText(
+        QString::fromStdString(CNoteNames::FormatAnswer(m_mode, m_session.m_vecAnswer)));
+}
+
+void CQuizPresenter::ShowScore() {
+    m_ui.scoreLine->setText(QString::fromStdString(m_session.GetScoreLine()));
+}
+
+void CQuizPresenter::HideLinks() {
+    for (CLinkLabel* link :
+         {m_ui.replayQuestionLink, m_ui.playAnswerLink, m_ui.submitLink, m_ui.nextQuestionLink})
+        link->SetLinkText(kHidden);
+}
+
+void CQuizPresenter::ShowQuestionCaption() {
+    m_ui.questionGroup->setTitle(
+        QString("Question %1/%2").arg(m_session.m_nCurrent + 1).arg(m_session.m_nQuestions));
+}
+
+void CQuizPresenter::FocusPiano() {
+    m_piano.setFocus();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The window's side of a quiz: shows the session's progress (status line, caption, message
+// area, question caption, score line, answer text and the four links), turns the learner's
+// notes into the answer, and carries Start, Stop, the levels, the links, Enter and the two
+// wait options to the session. GUI thread only.
+
+#include <QString>
+
+#include <cstdint>
+
+class CLinkLabel;
+class CMIDIKeyboard;
+class CPlaybackLink;
+class CQASession;
+class QMainWindow;
+
+namespace Ui {
+class HarmovoDlg;
+}
+
+class CQuizPresenter {
+public:
+    // mode is the window's naming mode, read whenever the answer is spelt.
+    CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASession& session,
+                   CPlaybackLink& link, CMIDIKeyboard& piano, const int& mode);
+
+    // One tick of the 500 ms timer.
+    void Tick();
+
+    // Start refuses to run without the tick (tickRunning false) beyond disabling the levels.
+    void Start(bool tickRunning);
+    void Stop();
+    bool IsRunning() const;
+
+    // A level radio was clicked: 0..3, or 4 for "Scale / Raga" (level 4 or 5 by mode).
+    void ChooseLevelRadio(int radio);
+    // Checks the radio of a level read from the settings.
+    void ShowStoredLevel(int level);
+    void OnRagaSelected();
+
+    void Submit();
+    void ReplayQuestion();
+    void NextQuestion();
+    void PlayAnswer();
+    void OnPlayed();
+    void OnEnter();
+    void ToggleWaitBeforeRetry();
+    void ToggleWaitBeforeNewQuestion();
+
+    // A note the learner played (already sounded by the window) or released.
+    void OnNotePlayed(std::uint8_t note);
+    void OnNoteReleased();
+
+    // Spells the answer afresh, e.g. after a mode change.
+    void ShowAnswer();
+    void ShowScore();
+
+private:
+    void HideLinks();
+    void ShowQuestionCaption();
+    void SetLevelChoice(int level, bool ragaList);
+    void FocusPiano();
+
+    QMainWindow& m_window;
+    Ui::HarmovoDlg& m_ui;
+    CQASession& m_session;
+    CPlaybackLink& m_link;
+    CMIDIKeyboard& m_piano;
+    const int& m_mode;
+};

@@ -1,0 +1,124 @@
+#pragma once
+// A main window on the test loopback MIDI system, with a temporary settings store, message
+// boxes recorded instead of shown and a fast question player. The tick is driven by hand.
+
+#include "app/HarmovoDlg.h"
+#include "midi/LoopbackMIDI.h"
+#include "midi/MIDISystem.h"
+#include "midi/ScopedMIDISystem.h"
+#include "midi/ShortMsg.h"
+#include "piano/MIDIKeyboard.h"
+#include "platform/MessageBoxRecorder.h"
+#include "quiz/SessionState.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class WindowFixture : public ::testing::Test {
+protected:
+    WindowFixture() {
+        auto loopback = std::make_unique<midi::CLoopbackMIDI>(
+            std::vector<std::string>{"Loopback Out A", "Loopback Out B"},
+            std::vector<std::string>{"Loopback In A", "Loopback In B"});
+        m_loopback = loopback.get();
+        std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
+        drivers.push_back(std::move(loopback));
+        m_system = std::make_unique<midi::CMIDISystem>(std::move(drivers));
+        m_installed = std::make_unique<midi::CScopedMIDISystem>(*m_system);
+    }
+    ~WindowFixture() override {
+        m_window.reset();
+        m_installed.reset();
+    }
+
+    std::unique_ptr<QSettings> Store() {
+        return std::make_unique<QSettings>(m_dir.filePath("harmovo.conf"), QSettings::IniFormat);
+    }
+    void Put(const QString& key, const QVariant& value) {
+        Store()->setValue("LastSettings/" + key, value);
+    }
+    QVariant Stored(const QString& key) { return Store()->value("LastSettings/" + key); }
+
+    // Makes the window and runs its start-up sequence.
+    CHarmovoDlg& Open() {
+        m_store = Store();
+        SHarmovoDlgOptions options;
+        options.startTickTimer = false;
+        options.playerTiming =
+            CQuestionPlayer::STiming{std::chrono::milliseconds(20), std::chrono::milliseconds(10),
+                                     std::chrono::milliseconds(20)};
+        options.manualFolder = m_dir.path();
+        m_window = std::make_unique<CHarmovoDlg>(*m_store, options);
+        m_window->Initialize();
+        return *m_window;
+    }
+    // Closes the window as the learner would and flushes the store.
+    void Close() {
+        m_window->close();
+        m_store->sync();
+    }
+
+    CHarmovoDlg& Window() { return *m_window; }
+    CQASession& Session() { return m_window->Session(); }
+    CMIDIKeyboard& Piano() { return m_window->Piano(); }
+    template <class T> T* Find(const char* name) { return m_window->findChild<T*>(name); }
+
+    bool InState(SessionState state) const { return m_window->Session().m_nState == ToInt(state); }
+
+    // Ticks until the session rests in state, letting queued hand-overs run between ticks.
+    bool TickUntil(SessionState state, int maxTicks = 50) {
+        for (int i = 0; i < maxTicks && !InState(state); ++i) {
+            QCoreApplication::processEvents();
+            m_window->Tick();
+        }
+        return InState(state);
+    }
+    // Ticks the question into the player and waits (processing events) until its playback
+    // has ended.
+    bool PlayQuestion() {
+        if (!TickUntil(SessionState::Playing))
+            return false;
+        m_window->Tick(); // the step that hands the question to the player
+        return QTest::qWaitFor([this] { return !InState(SessionState::Playing); }, 10000);
+    }
+    // From Start to the point where an answer is awaited.
+    bool AskFirstQuestion() {
+        m_window->findChild<QAction*>("actionStart")->trigger();
+        return PlayQuestion() && TickUntil(SessionState::AwaitingAnswer);
+    }
+    std::uint8_t CurrentNote(std::size_t i = 0) {
+        return Session().m_vecQuestions.at(static_cast<std::size_t>(Session().m_nCurrent)).at(i);
+    }
+    // Clicks the middle of the note's key on the piano.
+    void ClickKey(std::uint8_t note) {
+        const piano::SRect r = Piano().Layout().Key(note - Piano().GetLowNote()).Bounds();
+        QTest::mouseClick(&Piano(), Qt::LeftButton, {},
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) * 3 / 4));
+    }
+    void PressEnter() { QTest::keyClick(&Piano(), Qt::Key_Return); }
+
+    // Messages sent to the loopback outputs as (status, data 1, data 2).
+    std::vector<std::vector<int>> Sent() {
+        std::vector<std::vector<int>> sent;
+        for (const auto& s : m_loopback->Sent()) {
+            const midi::CShortMsg msg(s.packed);
+            sent.push_back({msg.GetStatus(), msg.GetData1(), msg.GetData2()});
+        }
+        return sent;
+    }
+
+    QTemporaryDir m_dir;
+    platform::CMessageBoxRecorder m_boxes;
+    midi::CLoopbackMIDI* m_loopback = nullptr;
+    std::unique_ptr<midi::CMIDISystem> m_system;
+    std::unique_ptr<midi::CScopedMIDISystem> m_installed;
+    std::unique_ptr<QSettings> m_store;
+    std::unique_ptr<CHarmovoDlg> m_window;
+};
