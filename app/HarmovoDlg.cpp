@@ -55,6 +55,11 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
       m_settings(settings), m_session(m_link), m_player(m_link, m_outDevice) {
     InitHarmovoResources();
     m_ui->setupUi(this);
+    // The layout was drawn for a narrow dialog font: a semi-condensed face keeps every text
+    // inside its control.
+    QFont font = m_ui->centralWidget->font();
+    font.setStretch(QFont::SemiCondensed);
+    m_ui->centralWidget->setFont(font);
     setWindowIcon(QIcon(":/harmovo.png"));
     // A fixed window, as laid out in the form; the menu and status bar come on top.
     m_ui->centralWidget->setFixedSize(600, 408);

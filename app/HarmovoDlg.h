@@ -44,7 +44,8 @@ class CHarmovoDlg : public QMainWindow,
     Q_OBJECT
 public:
     // settings: the store read at start-up and written at close.
-    explicit CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options = {}, QWidget* parent = nullptr);
+    explicit CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options = {},
+                         QWidget* parent = nullptr);
     ~CHarmovoDlg() override;
 
     // The start-up sequence: piano, devices, stored settings, the question player, the tick.

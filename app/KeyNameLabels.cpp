@@ -32,10 +32,13 @@ void PlaceOver(CKeyNameLabel& label, const CPianoCtrl& piano, int firstNote,
         right = std::max(right, bounds.right);
         centres.push_back((bounds.left + bounds.right) / 2);
     }
+    // A margin on each side, so a name wider than its key is not cut at the ends.
+    const int margin = 8;
     const QPoint origin = piano.mapTo(label.parentWidget(), QPoint(0, 0));
-    label.setGeometry(origin.x() + left, label.y(), right - left + 1, label.height());
+    label.setGeometry(origin.x() + left - margin, label.y(), right - left + 1 + 2 * margin,
+                      label.height());
     for (int& centre : centres)
-        centre -= left;
+        centre -= left - margin;
     label.SetKeyCentres(std::move(centres));
 }
 
