@@ -23,9 +23,13 @@ public:
     // Raised when a playback has sounded to its end (not after a stop).
     Tamsu::CEvent m_evtPlayed;
 
-    // Fills the play list and signals the player.
+    // Fills the play list and signals the player. A stop still pending belongs to an earlier
+    // playback: the player takes a play request before a stop, so that stop would cancel this
+    // new playback and leave the quiz waiting for its end. The new request silences whatever
+    // still sounds anyway.
     void RequestPlay(const std::vector<std::uint8_t>& notes) {
         m_vecPlayNotes = notes;
+        m_evtStop.Reset();
         m_evtPlay.Set();
     }
 };
