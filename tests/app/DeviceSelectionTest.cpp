@@ -1,0 +1,123 @@
+// "MIDI Devices": choosing other devices at run time.
+#include "WindowFixture.h"
+
+#include "midi/MIDIDevsDlg.h"
+#include "platform/DialogRunner.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+
+namespace {
+
+class DeviceSelectionTest : public WindowFixture {
+protected:
+    // Answers the device dialog: picks the given entries (-1 leaves a list alone), then OK or
+    // Cancel, and records what the lists showed.
+    void Answer(int output, int input, bool ok) {
+        m_previous = platform::SetDialogRunner([=, this](QDialog& dialog) {
+            auto* outs = dialog.findChild<QComboBox*>("outDeviceList");
+            auto* ins = dialog.findChild<QComboBox*>("inDeviceList");
+            m_shownOut = outs->currentIndex();
+            m_shownIn = ins->currentIndex();
+            m_outNames.clear();
+            for (int i = 0; i < outs->count(); ++i)
+                m_outNames.push_back(outs->itemText(i));
+            if (output >= 0)
+                outs->setCurrentIndex(output);
+            if (input >= 0)
+                ins->setCurrentIndex(input);
+            if (ok)
+                dialog.accept();
+            else
+                dialog.reject();
+            return dialog.result();
+        });
+    }
+    ~DeviceSelectionTest() override { platform::SetDialogRunner(m_previous); }
+
+    void RunCommand() { Find<QAction>("actionMidiDevices")->trigger(); }
+
+    platform::DialogRunner m_previous;
+    int m_shownOut = -2;
+    int m_shownIn = -2;
+    QStringList m_outNames;
+};
+
+} // namespace
+
+TEST_F(DeviceSelectionTest, OkWithoutChangeTouchesNoDevice) {
+    Put("OutputDevice", 1);
+    Open();
+    const auto calls = m_loopback->Calls();
+    Answer(-1, -1, true);
+    RunCommand();
+    EXPECT_EQ(m_outNames, (QStringList{"Loopback Out A", "Loopback Out B"}));
+    EXPECT_EQ(m_shownOut, 1);
+    EXPECT_EQ(m_shownIn, 0);
+    EXPECT_EQ(m_loopback->Calls(), calls);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(DeviceSelectionTest, CancelChangesNothingEvenAfterChoosing) {
+    Open();
+    const auto calls = m_loopback->Calls();
+    Answer(1, 1, false);
+    RunCommand();
+    EXPECT_EQ(m_loopback->Calls(), calls);
+    EXPECT_EQ(Window().OutDevice().GetDeviceId(), 0u);
+}
+
+TEST_F(DeviceSelectionTest, AnotherOutputIsOpenedAndHearsTheInstrumentAgain) {
+    Put("Instrument", 40);
+    Open();
+    Answer(1, -1, true);
+    m_loopback->ClearSent();
+    RunCommand();
+    EXPECT_EQ(Window().OutDevice().GetDeviceId(), 1u);
+    const auto sent = m_loopback->Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].port, 1u);
+    EXPECT_EQ(sent[0].packed, 0x28C0u); // program change 40 on channel 1
+    EXPECT_EQ(Window().InDevice().GetDeviceId(), 0u);
+}
+
+TEST_F(DeviceSelectionTest, AnotherInputIsRestartedAndStillPlaysThePiano) {
+    Open();
+    Answer(-1, 1, true);
+    RunCommand();
+    EXPECT_EQ(Window().InDevice().GetDeviceId(), 1u);
+    EXPECT_EQ(Window().InDevice().GetState(), midi::CMIDIInDevice::State::Started);
+    m_loopback->ClearSent();
+    ASSERT_TRUE(m_loopback->Inject(1, {0x90, 64, 100}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Sent().empty(); }, 5000));
+    EXPECT_EQ(Sent().front(), (std::vector<int>{0x90, 64, 127})) << "echoed at velocity 127";
+}
+
+TEST_F(DeviceSelectionTest, AnOutputThatFailsToOpenIsReportedAndTheInputIsLeftAlone) {
+    Open();
+    Answer(1, 1, true);
+    m_loopback->SetOpenError("port 1 is gone");
+    RunCommand();
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].title, "Error");
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "port 1 is gone");
+    EXPECT_EQ(Window().OutDevice().GetState(), midi::CMIDIOutDevice::State::Closed);
+    EXPECT_EQ(Window().InDevice().GetDeviceId(), 0u);
+    EXPECT_EQ(Window().InDevice().GetState(), midi::CMIDIInDevice::State::Started);
+}
+
+TEST_F(DeviceSelectionTest, AVanishedDeviceIsShownWithoutSelectionAndOkLeavesItAlone) {
+    midi::CMIDIDevsDlg dialog;
+    dialog.m_OutDeviceId = 5; // was open, no longer listed
+    dialog.m_InDeviceId = 1;
+    dialog.Populate();
+    EXPECT_EQ(dialog.findChild<QComboBox*>("outDeviceList")->currentIndex(), -1);
+    EXPECT_EQ(dialog.findChild<QComboBox*>("inDeviceList")->currentIndex(), 1);
+    dialog.findChild<QComboBox*>("inDeviceList")->setCurrentIndex(0);
+    dialog.accept();
+    EXPECT_FALSE(dialog.m_OutDeviceChanged);
+    EXPECT_EQ(dialog.m_OutDeviceId, 5u);
+    EXPECT_TRUE(dialog.m_InDeviceChanged);
+    EXPECT_EQ(dialog.m_InDeviceId, 0u);
+}
