@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev
-    librtmidi-dev
+    librtmidi-dev libjack-jackd2-dev libasound2-dev
     libfluidsynth-dev timgm6mb-soundfont
     jackd2
+    xvfb xdotool x11-utils
     googletest libgtest-dev libbenchmark-dev
 )
 
