@@ -1,0 +1,94 @@
+// How late each note on of the question player lands against its schedule of whole periods
+// (placed by the least late note). With absolute deadlines lateness does not add up: the
+// last note of a long list is no later than a typical one. One run at the real 250 ms period; one
+// long run at a 20 ms period, whose wake-ups err the same way, for a stable 99th percentile in a
+// few seconds.
+#include "midi/LoopbackMIDI.h"
+#include "midi/MIDIOutDevice.h"
+#include "midi/MIDISystem.h"
+#include "quiz/PlaybackLink.h"
+#include "quiz/QuestionPlayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void OnsetError(benchmark::State& state, std::chrono::milliseconds period, int notes) {
+    auto loop = std::make_unique<midi::CLoopbackMIDI>(std::vector<std::string>{"Out"},
+                                                      std::vector<std::string>{});
+    midi::CLoopbackMIDI* loopback = loop.get();
+    std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
+    drivers.push_back(std::move(loop));
+    midi::CMIDISystem system(std::move(drivers));
+    midi::CMIDIOutDevice output(system);
+    output.Open(0);
+
+    CPlaybackLink link;
+    CQuestionPlayer player(link, output);
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    player.SetPlayedNotifier([&] {
+        std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_all();
+    });
+    CQuestionPlayer::STiming timing;
+    timing.longListPeriod = period;
+    player.SetTiming(timing);
+    player.Start();
+
+    std::vector<double> errors; // lateness in microseconds
+    double drift = 0;           // lateness of the last note
+    for (auto _ : state) {
+        loopback->ClearSent();
+        done = false;
+        std::vector<std::uint8_t> list;
+        for (int i = 0; i < notes; ++i)
+            list.push_back(std::uint8_t(48 + i % 24));
+        link.RequestPlay(list);
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [&] { return done; });
+        std::vector<std::chrono::steady_clock::time_point> onsets;
+        for (const auto& sent : loopback->Sent())
+            if ((sent.packed & 0xF0) == 0x90)
+                onsets.push_back(sent.time);
+        // A deadline is never met early, so the least late note shows the schedule.
+        auto base = onsets[0];
+        for (std::size_t k = 0; k < onsets.size(); ++k)
+            base = std::min(base, onsets[k] - long(k) * period);
+        for (std::size_t k = 0; k < onsets.size(); ++k) {
+            const auto scheduled = base + long(k) * period;
+            errors.push_back(
+                std::chrono::duration<double, std::micro>(onsets[k] - scheduled).count());
+        }
+        drift = errors.back();
+    }
+    std::vector<double> magnitudes = errors;
+    std::sort(magnitudes.begin(), magnitudes.end());
+    state.counters["notes"] = double(magnitudes.size());
+    state.counters["median_us"] = magnitudes[magnitudes.size() / 2];
+    state.counters["p99_us"] =
+        magnitudes[std::min(magnitudes.size() - 1, magnitudes.size() * 99 / 100)];
+    state.counters["max_us"] = magnitudes.back();
+    state.counters["last_note_late_us"] = drift;
+}
+
+void BM_QuestionPlayerOnset_250ms(benchmark::State& state) {
+    OnsetError(state, 250ms, 40);
+}
+void BM_QuestionPlayerOnset_20ms(benchmark::State& state) {
+    OnsetError(state, 20ms, 1000);
+}
+
+} // namespace
+
+BENCHMARK(BM_QuestionPlayerOnset_250ms)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_QuestionPlayerOnset_20ms)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
