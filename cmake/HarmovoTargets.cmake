@@ -36,13 +36,14 @@ function(harmovo_test name)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBS})
+    set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen ${ARG_PROPERTIES})
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES
-            ENVIRONMENT QT_QPA_PLATFORM=offscreen
-            LABELS "${ARG_LABELS}"
-            ${ARG_PROPERTIES})
+        PROPERTIES ${properties})
 endfunction()
 
 # A Google Benchmark executable: harmovo_bench(name SOURCES ... LIBS ... [QT])

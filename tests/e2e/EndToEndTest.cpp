@@ -1,0 +1,153 @@
+// The real application under a virtual X server, with MIDI on a JACK server of the test's own:
+// a simulated learner hears the question on our MIDI output and plays it back into our MIDI
+// input; the test presses Enter as a learner would and reads the verdict from the window's
+// caption and the score from the settings the window saves when it closes.
+#include "tests/midi/JackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs a command and returns what it printed, without the final newline.
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        ::pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+template <class Predicate> bool WaitFor(Predicate&& done, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return done();
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_home = fs::temp_directory_path() / ("harmovo-e2e-" + std::to_string(::getpid()));
+        fs::create_directories(m_home / ".config" / "Quillbrook");
+        ::setenv("HOME", m_home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_home / ".config").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);
+        ::unsetenv("QT_QPA_PLATFORM"); // the real window on the X server
+
+        // A display number of our own, so parallel runs do not meet.
+        m_display = ":" + std::to_string(50 + ::getpid() % 200);
+        m_xvfb =
+            m_jack.Spawn({"Xvfb", m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        ::setenv("DISPLAY", m_display.c_str(), 1);
+    }
+    void TearDown() override {
+        CJackServer::End(m_app);
+        CJackServer::End(m_learner);
+        CJackServer::End(m_xvfb);
+        std::error_code ignored;
+        fs::remove_all(m_home, ignored);
+    }
+
+    bool DisplayReady() {
+        return WaitFor([] { return std::system("xdpyinfo >/dev/null 2>&1") == 0; }, 20s);
+    }
+    std::string Caption() { return Output("xdotool getwindowname " + m_window + " 2>/dev/null"); }
+    void Click(int x, int y) {
+        std::system(("xdotool mousemove --window " + m_window + " " + std::to_string(x) + " " +
+                     std::to_string(y) + " click 1")
+                        .c_str());
+        std::this_thread::sleep_for(300ms);
+    }
+    bool Exited(pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) == pid;
+    }
+
+    CJackServer m_jack;
+    fs::path m_home;
+    std::string m_display;
+    std::string m_window;
+    pid_t m_xvfb = -1;
+    pid_t m_learner = -1;
+    pid_t m_app = -1;
+};
+
+} // namespace
+
+TEST_F(EndToEndTest, ALearnerOnAMIDIKeyboardAnswersTheFirstQuestionRight) {
+    ASSERT_TRUE(m_jack.IsReady()) << m_jack.Error();
+    ASSERT_TRUE(DisplayReady()) << "Xvfb did not start (install the package xvfb)";
+
+    const fs::path learnerLog = m_home / "learner.log";
+    m_learner = m_jack.Spawn({HARMOVO_LEARNER}, learnerLog.string());
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(learnerLog).find("ready") != std::string::npos; }, 20s))
+        << ReadFile(learnerLog);
+
+    // Output 0 is the built-in synthesizer; 1 is the learner's ear, input 0 its keyboard.
+    std::ofstream(m_home / ".config" / "Quillbrook" / "harmovo.conf")
+        << "[LastSettings]\nOutputDevice=1\nInputDevice=0\n";
+    m_app = m_jack.Spawn({HARMOVO_EXECUTABLE}, (m_home / "harmovo.log").string());
+    ASSERT_GT(m_app, 0);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            m_window =
+                Output("xdotool search --onlyvisible --name '^Harmovo' 2>/dev/null | head -1");
+            return !m_window.empty();
+        },
+        30s))
+        << "no window; application output:\n"
+        << ReadFile(m_home / "harmovo.log");
+    EXPECT_EQ(Caption(), "Harmovo");
+
+    // Test | Start (the window has no manager here, so it sits at the screen's corner).
+    Click(56, 8);
+    Click(83, 30);
+    ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo:   Submit the Answer.."; }, 30s))
+        << "caption: " << Caption() << "\nlearner:\n"
+        << ReadFile(learnerLog);
+
+    std::system(("xdotool windowfocus --sync " + m_window + " key Return").c_str());
+    ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo: Right Answer..."; }, 20s))
+        << "caption: " << Caption();
+
+    // File | Exit saves the score of the quiz.
+    Click(20, 8);
+    Click(35, 30);
+    ASSERT_TRUE(WaitFor([&] { return Exited(m_app); }, 20s));
+    m_app = -1;
+    const std::string settings = ReadFile(m_home / ".config" / "Quillbrook" / "harmovo.conf");
+    EXPECT_NE(settings.find("Score=Score: 1/36  Accuracy: 100.00  Efficiency: 100.00"),
+              std::string::npos)
+        << settings;
+}
