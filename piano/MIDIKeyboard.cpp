@@ -120,6 +120,15 @@ void CMIDIKeyboard::mousePressEvent(QMouseEvent* event) {
     CPianoCtrl::mousePressEvent(event);
 }
 
+void CMIDIKeyboard::focusOutEvent(QFocusEvent* event) {
+    // The releases of keys held now will go to whoever has the focus: end their notes here,
+    // or they would sound on with their keys lit.
+    const auto held = std::exchange(m_heldNotes, {});
+    for (const auto& [key, note] : held)
+        NoteOff(note);
+    CPianoCtrl::focusOutEvent(event);
+}
+
 void CMIDIKeyboard::ChangeOctave(unsigned char octave) {
     m_octave = octave;
     NotifyOctaveChanged(octave);

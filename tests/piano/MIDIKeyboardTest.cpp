@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,18 @@ TEST_F(MIDIKeyboardTest, ChangingTheOctaveWhileAKeyIsHeldLeavesNoNoteOn) {
     EXPECT_EQ(m_log.front(), "on 60");
     EXPECT_EQ(m_log[m_log.size() - 2], "off 60");
     EXPECT_EQ(KeysOn(), 0);
+}
+
+TEST_F(MIDIKeyboardTest, LosingTheFocusWhileAKeyIsHeldEndsItsNote) {
+    // The release would go to whoever has the focus now, and the note would sound on.
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QTest::keyPress(&m_keyboard, Qt::Key_Z);
+    QCoreApplication::sendEvent(&m_keyboard, &focusOut);
+    EXPECT_EQ(m_log, (Log{"on 60", "down 5A 1 0000", "off 60"}));
+    EXPECT_EQ(KeysOn(), 0);
+    QTest::keyRelease(&m_keyboard, Qt::Key_Z); // a late release turns nothing off twice
+    EXPECT_EQ(m_log.back(), "up 5A 1 C000");
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "off 60"), 1);
 }
 
 TEST_F(MIDIKeyboardTest, AnOctaveOutsideThePianoSoundsNothingAndShowsNoBox) {
