@@ -32,6 +32,12 @@ constexpr std::uint8_t kProgramChange = 0xC0;
 constexpr std::uint8_t kVelocity = 127;
 constexpr int kEnterKey = 13;
 
+// What still works when a device fails at start-up.
+const char* const kWithoutOutput = "\n\nHarmovo goes on without sound. Another output can be "
+                                   "chosen in Preferences | MIDI Devices.";
+const char* const kWithoutInput = "\n\nHarmovo goes on without this MIDI keyboard. Another "
+                                  "input can be chosen in Preferences | MIDI Devices.";
+
 const char* const kRagas[] = {"Kanakangi", "Shankarabharanam", "Kalyani"};
 
 // Colours are stored with red in the low byte.
@@ -206,7 +212,7 @@ void CHarmovoDlg::OpenDevices(int storedOutput, int storedInput) {
         try {
             m_outDevice.Open(pick(storedOutput, outputs));
         } catch (const std::exception& e) {
-            ShowError(nullptr, e.what());
+            ShowError(nullptr, QString(e.what()) + kWithoutOutput);
         }
     } else {
         platform::ShowMessageBox(this, "No MIDI output devices available.", "Warning",
@@ -221,7 +227,7 @@ void CHarmovoDlg::OpenDevices(int storedOutput, int storedInput) {
             m_inDevice.Open(pick(storedInput, inputs));
             m_inDevice.Start();
         } catch (const std::exception& e) {
-            ShowError(nullptr, e.what());
+            ShowError(nullptr, QString(e.what()) + kWithoutInput);
         }
     }
 }

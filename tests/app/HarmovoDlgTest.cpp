@@ -158,13 +158,15 @@ TEST_F(HarmovoDlgTest, ADeviceThatFailsToOpenIsReportedAndEverythingElseGoesOn) 
 
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].title, "Error");
-    EXPECT_EQ(m_boxes.Boxes()[0].text, "the keyboard is busy");
+    EXPECT_TRUE(m_boxes.Boxes()[0].text.startsWith("the keyboard is busy\n"));
+    EXPECT_TRUE(m_boxes.Boxes()[0].text.contains("goes on without this MIDI keyboard"));
     EXPECT_EQ(m_boxes.Boxes()[0].owner, nullptr);
     // The rest of the start-up ran: settings applied, the player and the tick work.
     EXPECT_EQ(Piano().GetOctave(), 3);
     ASSERT_TRUE(AskFirstQuestion());
     const std::uint8_t note = CurrentNote();
-    EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{ProgramChange(0), {0x90, note, 127}, {0x80, note, 0}}));
+    EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{
+                          ProgramChange(0), {0x90, note, 127}, {0x80, note, 0}}));
     Close();
     EXPECT_EQ(Stored("Octave").toInt(), 3);
     EXPECT_EQ(Stored("OutputDevice").toInt(), 0);
