@@ -12,7 +12,9 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace midi {
 
@@ -20,6 +22,8 @@ namespace {
 
 constexpr const char* kInClient = "Harmovo In";
 constexpr const char* kOutClient = "Harmovo Out";
+
+constexpr std::chrono::milliseconds kJackConnectionSettle{50};
 
 struct SPort {
     RtMidi::Api api;
@@ -94,6 +98,11 @@ public:
         m_midi.openPort(port.index, "out");
         if (!m_error.empty())
             throw CMIDIOutException(m_error);
+        // A new JACK connection takes effect only at a later process cycle; what is sent
+        // before then is dropped, the instrument's program change first of all. A few periods
+        // of the usual sizes are enough.
+        if (port.api == RtMidi::UNIX_JACK)
+            std::this_thread::sleep_for(kJackConnectionSettle);
     }
 
     void Send(std::uint32_t packed) override {

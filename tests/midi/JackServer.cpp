@@ -14,14 +14,20 @@
 
 extern char** environ;
 
-CJackServer::CJackServer() : m_name("harmovo-test-" + std::to_string(::getpid())) {
+// One fixed name: JACK keeps a registry of at most eight server names in shared memory, and a
+// name per process would use it up over a few runs. The tests that start a server hold a
+// lock, so two of them never run at once.
+CJackServer::CJackServer() : m_name("harmovo-test") {
     // Every JACK client of this process, and the tools it starts, use this server.
     ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     midi::CJackProbe::PrepareEnvironment();
 
-    m_pid =
-        Spawn({"jackd", "-n", m_name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "64"});
+    // Without real-time scheduling a busy machine can starve a client for a while: a long
+    // client time-out keeps the server from dropping it, and a longer period keeps the
+    // per-cycle work small.
+    m_pid = Spawn({"jackd", "-n", m_name, "--no-realtime", "-t", "10000", "-d", "dummy", "-r",
+                   "48000", "-p", "512"});
     if (m_pid < 0) {
         m_error = "jackd could not be started (install the package jackd2)";
         return;

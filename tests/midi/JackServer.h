@@ -1,6 +1,6 @@
 #pragma once
-// A JACK server of the test's own: dummy backend, no sound hardware, a name unique to this
-// process so it meets no other server. Ended with TERM by its process id when the object
+// A JACK server of the test's own: dummy backend, no sound hardware, a name of its own so it
+// meets no other server. Ended with TERM by its process id when the object
 // goes, whatever the test's outcome. Also starts the stock JACK tools as child processes.
 
 #include <string>
