@@ -3,6 +3,11 @@
 # Strict warnings on our code only; third-party headers come in as system includes.
 function(harmovo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    # GCC 12 at -O3 warns of overlapping copies inside std::string's own code (a known false
+    # positive); it stays a warning so a Release build still builds.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
 endfunction()
 
 # A library of one subsystem: harmovo_library(name SOURCES ... [QT])
