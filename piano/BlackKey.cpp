@@ -11,16 +11,6 @@ bool CBlackKey::HitTest(SPoint pt) const {
     return m_rect.ContainsInclusive(pt);
 }
 
-void CBlackKey::TurnOn(std::uint32_t color, SRect& bounds) {
-    SetOn(color);
-    bounds = m_rect;
-}
-
-void CBlackKey::TurnOff(SRect& bounds) {
-    SetOff();
-    bounds = m_rect;
-}
-
 void CBlackKey::Paint(IKeyPainter& painter) const {
     painter.FillRect(m_rect, FillColor(kBlackOffColor));
     const SRect& r = m_rect;

@@ -11,8 +11,6 @@ public:
     CBlackKey(double x, double u, int s, int b);
 
     bool HitTest(SPoint pt) const override;
-    void TurnOn(std::uint32_t color, SRect& bounds) override;
-    void TurnOff(SRect& bounds) override;
     void Paint(IKeyPainter& painter) const override;
     SRect Bounds() const override { return m_rect; }
 

@@ -20,12 +20,19 @@ public:
     CPianoKey& operator=(const CPianoKey&) = delete;
 
     virtual bool HitTest(SPoint pt) const = 0;
-    // Both set bounds to the rectangle that must be redrawn after the change.
-    virtual void TurnOn(std::uint32_t color, SRect& bounds) = 0;
-    virtual void TurnOff(SRect& bounds) = 0;
     virtual void Paint(IKeyPainter& painter) const = 0;
     // The smallest rectangle holding the whole key.
     virtual SRect Bounds() const = 0;
+
+    // Both set bounds to the rectangle that must be redrawn after the change: the key's.
+    void TurnOn(std::uint32_t color, SRect& bounds) {
+        SetOn(color);
+        bounds = Bounds();
+    }
+    void TurnOff(SRect& bounds) {
+        SetOff();
+        bounds = Bounds();
+    }
 
     bool IsOn() const { return m_on; }
     std::uint32_t Color() const { return m_color; }

@@ -11,16 +11,6 @@ bool CWhiteKeyFull::HitTest(SPoint pt) const {
     return m_rect.ContainsInclusive(pt);
 }
 
-void CWhiteKeyFull::TurnOn(std::uint32_t color, SRect& bounds) {
-    SetOn(color);
-    bounds = m_rect;
-}
-
-void CWhiteKeyFull::TurnOff(SRect& bounds) {
-    SetOff();
-    bounds = m_rect;
-}
-
 void CWhiteKeyFull::Paint(IKeyPainter& painter) const {
     painter.FillRect(m_rect, FillColor(kWhiteOffColor));
     const SRect& r = m_rect;

@@ -5,26 +5,11 @@
 namespace piano {
 
 CWhiteKeyLeft::CWhiteKeyLeft(double x, double u, int s, int b)
-    : m_upper{static_cast<int>(x), 0, static_cast<int>(x + 2 * u), s},
-      m_lower{static_cast<int>(x), s, static_cast<int>(x + 3 * u), b} {}
-
-bool CWhiteKeyLeft::HitTest(SPoint pt) const {
-    return m_upper.ContainsInclusive(pt) || m_lower.ContainsInclusive(pt);
-}
-
-void CWhiteKeyLeft::TurnOn(std::uint32_t color, SRect& bounds) {
-    SetOn(color);
-    bounds = Bounds();
-}
-
-void CWhiteKeyLeft::TurnOff(SRect& bounds) {
-    SetOff();
-    bounds = Bounds();
-}
+    : CNotchedWhiteKey({static_cast<int>(x), 0, static_cast<int>(x + 2 * u), s},
+                       {static_cast<int>(x), s, static_cast<int>(x + 3 * u), b}) {}
 
 void CWhiteKeyLeft::Paint(IKeyPainter& painter) const {
-    painter.FillRect(m_upper, FillColor(kWhiteOffColor));
-    painter.FillRect(m_lower, FillColor(kWhiteOffColor));
+    FillParts(painter);
     const SRect& U = m_upper;
     const SRect& L = m_lower;
     const int s = U.bottom;
