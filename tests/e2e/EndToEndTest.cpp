@@ -64,8 +64,11 @@ protected:
         ::setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);
         ::unsetenv("QT_QPA_PLATFORM"); // the real window on the X server
 
-        // A display number of our own, so parallel runs do not meet.
-        m_display = ":" + std::to_string(50 + ::getpid() % 200);
+        // A display number nobody uses (an X server holds a lock file for its number).
+        int display = 50 + ::getpid() % 200;
+        while (fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+            ++display;
+        m_display = ":" + std::to_string(display);
         m_xvfb =
             m_jack.Spawn({"Xvfb", m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         ::setenv("DISPLAY", m_display.c_str(), 1);
