@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -52,6 +54,10 @@ struct SStoredCase {
     int expected;
 };
 
+void PrintTo(const SStoredCase& c, std::ostream* os) {
+    *os << c.key << "=" << c.stored.toString().toStdString();
+}
+
 class StoredValue : public SettingsTest, public ::testing::WithParamInterface<SStoredCase> {};
 
 TEST_P(StoredValue, IsAppliedOrFallsBackToItsDefault) {
@@ -79,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SStoredCase{"QALevel", 6, &CSettings::m_nLevel, 0},
                       SStoredCase{"QALevel", -2, &CSettings::m_nLevel, 0},
                       SStoredCase{"OutputDevice", 7, &CSettings::m_nOutputDevice, 7},
-                      SStoredCase{"InputDevice", "garbage", &CSettings::m_nInputDevice, 0}));
+                      SStoredCase{"InputDevice", "garbage", &CSettings::m_nInputDevice, 0}),
+    // Readable, stable names: the key and the index of the case.
+    [](const ::testing::TestParamInfo<SStoredCase>& info) {
+        return std::string(info.param.key) + "_" + std::to_string(info.index);
+    });
 
 TEST_F(SettingsTest, WaitsAreTrueForAnyNonZeroValue) {
     Put("WaitBeforeRetry", 0);
