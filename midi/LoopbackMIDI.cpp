@@ -1,5 +1,7 @@
 #include "LoopbackMIDI.h"
 
+#include "MIDISystem.h"
+
 #include "MIDIInException.h"
 #include "MIDIOutException.h"
 
@@ -166,6 +168,16 @@ bool CLoopbackMIDI::WaitForSent(std::size_t count, std::chrono::milliseconds tim
 std::vector<std::string> CLoopbackMIDI::Calls() const {
     std::lock_guard lock(m_state->m_mutex);
     return m_state->m_calls;
+}
+
+std::unique_ptr<CMIDISystem> CLoopbackMIDI::CreateSystem(std::vector<std::string> outputNames,
+                                                         std::vector<std::string> inputNames,
+                                                         CLoopbackMIDI*& loopback) {
+    auto driver = std::make_unique<CLoopbackMIDI>(std::move(outputNames), std::move(inputNames));
+    loopback = driver.get();
+    std::vector<std::unique_ptr<IMIDIDriver>> drivers;
+    drivers.push_back(std::move(driver));
+    return std::make_unique<CMIDISystem>(std::move(drivers));
 }
 
 } // namespace midi

@@ -13,6 +13,8 @@
 
 namespace midi {
 
+class CMIDISystem;
+
 class CLoopbackMIDI : public IMIDIDriver {
 public:
     struct SSent {
@@ -22,6 +24,12 @@ public:
     };
 
     CLoopbackMIDI(std::vector<std::string> outputNames, std::vector<std::string> inputNames);
+
+    // A MIDI system whose only driver is a new loopback with these ports; loopback is set to
+    // that driver, which the system owns.
+    static std::unique_ptr<CMIDISystem> CreateSystem(std::vector<std::string> outputNames,
+                                                     std::vector<std::string> inputNames,
+                                                     CLoopbackMIDI*& loopback);
     ~CLoopbackMIDI() override;
 
     std::vector<std::string> GetOutputNames() override;

@@ -31,12 +31,7 @@ constexpr int kNotes = 400;
 class CBench {
 public:
     CBench() {
-        auto loopback = std::make_unique<midi::CLoopbackMIDI>(std::vector<std::string>{"Out"},
-                                                              std::vector<std::string>{"In"});
-        m_loopback = loopback.get();
-        std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
-        drivers.push_back(std::move(loopback));
-        m_system = std::make_unique<midi::CMIDISystem>(std::move(drivers));
+        m_system = midi::CLoopbackMIDI::CreateSystem({"Out"}, {"In"}, m_loopback);
         m_installed = std::make_unique<midi::CScopedMIDISystem>(*m_system);
         m_store = std::make_unique<QSettings>(m_dir.filePath("bench.conf"), QSettings::IniFormat);
         SHarmovoDlgOptions options;

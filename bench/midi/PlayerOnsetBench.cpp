@@ -21,13 +21,9 @@ using namespace std::chrono_literals;
 namespace {
 
 void OnsetError(benchmark::State& state, std::chrono::milliseconds period, int notes) {
-    auto loop = std::make_unique<midi::CLoopbackMIDI>(std::vector<std::string>{"Out"},
-                                                      std::vector<std::string>{});
-    midi::CLoopbackMIDI* loopback = loop.get();
-    std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
-    drivers.push_back(std::move(loop));
-    midi::CMIDISystem system(std::move(drivers));
-    midi::CMIDIOutDevice output(system);
+    midi::CLoopbackMIDI* loopback = nullptr;
+    const auto system = midi::CLoopbackMIDI::CreateSystem({"Out"}, {}, loopback);
+    midi::CMIDIOutDevice output(*system);
     output.Open(0);
 
     CPlaybackLink link;

@@ -14,13 +14,9 @@
 namespace {
 
 void BM_SendLoopback(benchmark::State& state) {
-    auto loop = std::make_unique<midi::CLoopbackMIDI>(std::vector<std::string>{"Out"},
-                                                      std::vector<std::string>{});
-    midi::CLoopbackMIDI* loopback = loop.get();
-    std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
-    drivers.push_back(std::move(loop));
-    midi::CMIDISystem system(std::move(drivers));
-    midi::CMIDIOutDevice output(system);
+    midi::CLoopbackMIDI* loopback = nullptr;
+    const auto system = midi::CLoopbackMIDI::CreateSystem({"Out"}, {}, loopback);
+    midi::CMIDIOutDevice output(*system);
     output.Open(0);
     std::size_t n = 0;
     for (auto _ : state) {

@@ -24,13 +24,8 @@
 class WindowFixture : public ::testing::Test {
 protected:
     WindowFixture() {
-        auto loopback = std::make_unique<midi::CLoopbackMIDI>(
-            std::vector<std::string>{"Loopback Out A", "Loopback Out B"},
-            std::vector<std::string>{"Loopback In A", "Loopback In B"});
-        m_loopback = loopback.get();
-        std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
-        drivers.push_back(std::move(loopback));
-        m_system = std::make_unique<midi::CMIDISystem>(std::move(drivers));
+        m_system = midi::CLoopbackMIDI::CreateSystem(
+            {"Loopback Out A", "Loopback Out B"}, {"Loopback In A", "Loopback In B"}, m_loopback);
         m_installed = std::make_unique<midi::CScopedMIDISystem>(*m_system);
     }
     ~WindowFixture() override {

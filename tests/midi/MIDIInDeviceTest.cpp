@@ -55,12 +55,7 @@ private:
 class MIDIInDeviceTest : public ::testing::Test {
 protected:
     MIDIInDeviceTest() {
-        auto loop = std::make_unique<CLoopbackMIDI>(std::vector<std::string>{},
-                                                    std::vector<std::string>{"Keys", "Pads"});
-        m_loop = loop.get();
-        std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
-        drivers.push_back(std::move(loop));
-        m_system = std::make_unique<midi::CMIDISystem>(std::move(drivers));
+        m_system = CLoopbackMIDI::CreateSystem({}, {"Keys", "Pads"}, m_loop);
         m_install = std::make_unique<midi::CScopedMIDISystem>(*m_system);
     }
 

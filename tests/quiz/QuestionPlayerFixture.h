@@ -50,12 +50,7 @@ private:
 class QuestionPlayerTest : public ::testing::Test {
 protected:
     QuestionPlayerTest() {
-        auto loop = std::make_unique<midi::CLoopbackMIDI>(std::vector<std::string>{"Out"},
-                                                          std::vector<std::string>{});
-        m_loop = loop.get();
-        std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
-        drivers.push_back(std::move(loop));
-        m_system = std::make_unique<midi::CMIDISystem>(std::move(drivers));
+        m_system = midi::CLoopbackMIDI::CreateSystem({"Out"}, {}, m_loop);
         m_output = std::make_unique<midi::CMIDIOutDevice>(*m_system);
         m_output->Open(0);
         m_link.m_evtPlayed.Subscribe(&m_played, &CPlayedRecorder::OnPlayed);
