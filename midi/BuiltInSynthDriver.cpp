@@ -1,16 +1,35 @@
 #include "BuiltInSynthDriver.h"
 
+#include "JackClient.h"
 #include "MIDIInException.h"
 #include "MIDIOutException.h"
 #include "SynthAudioOutput.h"
 #include "SynthEngine.h"
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 namespace midi {
+
+class CBuiltInSynthDriver::CLossReporter {
+public:
+    void Set(MIDILossNotifier notifier) {
+        std::lock_guard lock(m_mutex);
+        m_notifier = std::move(notifier);
+    }
+    void Report(const std::string& reason) {
+        std::lock_guard lock(m_mutex);
+        if (m_notifier)
+            m_notifier(reason);
+    }
+
+private:
+    std::mutex m_mutex;
+    MIDILossNotifier m_notifier;
+};
 
 namespace {
 
@@ -23,35 +42,58 @@ bool LooksLikeSoundFont(const std::string& path) {
     return std::string(head.data(), 4) == "RIFF" && std::string(head.data() + 8, 4) == "sfbk";
 }
 
+std::string LoadFailure(const std::string& soundFont) {
+    return "Built-in Synthesizer: the SoundFont " + soundFont +
+           " cannot be loaded (it is damaged or holds no instrument): reinstall the package "
+           "timgm6mb-soundfont";
+}
+
 class CSynthPort : public IMIDIOutBackend {
 public:
-    CSynthPort(const std::string& soundFont, const CBuiltInSynthDriver::SOptions& options)
-        : m_engine(std::make_shared<CSynthEngine>()) {
-        if (options.audio)
-            m_audio = std::make_unique<CSynthAudioOutput>(*m_engine);
+    CSynthPort(const std::string& soundFont, const CBuiltInSynthDriver::SOptions& options,
+               std::shared_ptr<CBuiltInSynthDriver::CLossReporter> reporter)
+        : m_engine(std::make_shared<CSynthEngine>()), m_reporter(std::move(reporter)) {
+        if (options.audio) {
+            m_audio = std::make_unique<CSynthAudioOutput>(*m_engine, options.audioDrivers);
+            if (const auto jack = m_audio->JackClient()) {
+                m_jackListener =
+                    jack->AddLossListener([reporter = m_reporter](const std::string& reason) {
+                        reporter->Report(reason);
+                    });
+            }
+        }
         if (options.loadInBackground) {
-            m_loader =
-                std::thread([engine = m_engine, soundFont] { engine->LoadSoundFont(soundFont); });
+            m_loader = std::thread([this, soundFont] {
+                if (m_engine->LoadSoundFont(soundFont))
+                    return;
+                m_loadFailed.store(true);
+                m_reporter->Report(LoadFailure(soundFont));
+            });
         } else if (!m_engine->LoadSoundFont(soundFont)) {
-            throw CMIDIOutException("Built-in Synthesizer: the SoundFont " + soundFont +
-                                    " cannot be loaded: reinstall the package "
-                                    "timgm6mb-soundfont");
+            throw CMIDIOutException(LoadFailure(soundFont));
         }
     }
 
     ~CSynthPort() override {
         if (m_loader.joinable())
             m_loader.join();
+        if (m_jackListener != 0)
+            m_audio->JackClient()->RemoveLossListener(m_jackListener);
         m_audio.reset(); // stop pulling audio before the engine may go
     }
 
     void Send(std::uint32_t packed) override { m_engine->HandleShortMsg(packed); }
 
+    bool IsLost() const override { return m_loadFailed.load() || (m_audio && m_audio->IsLost()); }
+
     const std::shared_ptr<CSynthEngine>& Engine() const { return m_engine; }
 
 private:
     std::shared_ptr<CSynthEngine> m_engine;
+    std::shared_ptr<CBuiltInSynthDriver::CLossReporter> m_reporter;
     std::unique_ptr<CSynthAudioOutput> m_audio;
+    int m_jackListener = 0;
+    std::atomic<bool> m_loadFailed{false};
     std::thread m_loader;
 };
 
@@ -59,7 +101,20 @@ private:
 
 CBuiltInSynthDriver::CBuiltInSynthDriver() : CBuiltInSynthDriver(SOptions{}) {}
 
-CBuiltInSynthDriver::CBuiltInSynthDriver(SOptions options) : m_options(std::move(options)) {}
+CBuiltInSynthDriver::CBuiltInSynthDriver(SOptions options)
+    : m_options(std::move(options)), m_lossReporter(std::make_shared<CLossReporter>()) {}
+
+CBuiltInSynthDriver::~CBuiltInSynthDriver() {
+    m_lossReporter->Set(nullptr);
+}
+
+std::vector<std::string> CBuiltInSynthDriver::DefaultAudioDrivers() {
+    return CSynthAudioOutput::DefaultDrivers();
+}
+
+void CBuiltInSynthDriver::SetLossNotifier(MIDILossNotifier notifier) {
+    m_lossReporter->Set(std::move(notifier));
+}
 
 std::vector<std::string> CBuiltInSynthDriver::GetOutputNames() {
     return {kName};
@@ -84,7 +139,7 @@ std::unique_ptr<IMIDIOutBackend> CBuiltInSynthDriver::OpenOutput(std::size_t ind
         throw CMIDIOutException("Built-in Synthesizer: " + soundFont +
                                 " is not a readable SoundFont: reinstall the package "
                                 "timgm6mb-soundfont");
-    auto port = std::make_unique<CSynthPort>(soundFont, m_options);
+    auto port = std::make_unique<CSynthPort>(soundFont, m_options, m_lossReporter);
     std::lock_guard lock(m_mutex);
     m_opened = port->Engine();
     return port;

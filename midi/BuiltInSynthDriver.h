@@ -1,13 +1,16 @@
 #pragma once
 // Output device 0: the "Built-in Synthesizer", FluidSynth with the General MIDI SoundFont
 // that Debian installs, so a machine without MIDI hardware still sounds. The SoundFont is
-// loaded on a thread of its own when the device opens, so opening stays fast.
+// loaded on a thread of its own when the device opens, so opening stays fast; a load that
+// fails there, or a JACK server that stops under the synthesizer's sound, loses the port and
+// tells the loss notifier.
 
 #include "MIDIDriver.h"
 
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace midi {
 
@@ -23,16 +26,19 @@ public:
         std::string soundFont;        // a file to use instead of searching the folder
         bool audio = true;            // false: no audio driver; render offline
         bool loadInBackground = true; // false: the SoundFont is in when Open returns
+        std::vector<std::string> audioDrivers = DefaultAudioDrivers(); // tried in order
     };
 
     CBuiltInSynthDriver();
     explicit CBuiltInSynthDriver(SOptions options);
+    ~CBuiltInSynthDriver() override;
 
     std::vector<std::string> GetOutputNames() override;
     std::vector<std::string> GetInputNames() override;
     // Raises CMIDIOutException naming what is missing: the SoundFont or the audio output.
     std::unique_ptr<IMIDIOutBackend> OpenOutput(std::size_t index) override;
     std::unique_ptr<IMIDIInBackend> OpenInput(std::size_t index) override;
+    void SetLossNotifier(MIDILossNotifier notifier) override;
 
     // default-GM.sf2, else TimGM6mb.sf2, else FluidR3_GM.sf2 in folder; empty when none.
     static std::string FindSoundFont(const std::string& folder);
@@ -40,8 +46,14 @@ public:
     // The engine of the port opened last, while it is open (for offline rendering).
     std::shared_ptr<CSynthEngine> OpenedEngine() const;
 
+    // Shared with the open ports, whose loader thread or JACK may report at any time.
+    class CLossReporter;
+
 private:
+    static std::vector<std::string> DefaultAudioDrivers();
+
     SOptions m_options;
+    std::shared_ptr<CLossReporter> m_lossReporter;
     mutable std::mutex m_mutex;
     std::weak_ptr<CSynthEngine> m_opened;
 };

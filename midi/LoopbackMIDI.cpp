@@ -5,6 +5,7 @@
 #include "MIDIInException.h"
 #include "MIDIOutException.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -21,8 +22,15 @@ public:
     std::vector<SSent> m_sent;
     std::vector<std::string> m_calls;
     std::vector<MIDIInCallback> m_callbacks; // per input port, empty when not started
-    // Injection calls the callback outside m_mutex; Stop waits on this one instead.
+    // Held while a callback is called; closing a port waits on it, stopping one does not.
     std::mutex m_deliveryMutex;
+    MIDILossNotifier m_lossNotifier;
+    int m_generation = 0; // ports of an earlier generation are lost
+
+    bool IsLost(int generation) const {
+        std::lock_guard lock(m_mutex);
+        return generation != m_generation;
+    }
 
     void Log(std::string call) {
         std::lock_guard lock(m_mutex);
@@ -32,8 +40,8 @@ public:
 
 class CLoopbackMIDI::COutPort : public IMIDIOutBackend {
 public:
-    COutPort(std::shared_ptr<CState> state, std::size_t port)
-        : m_state(std::move(state)), m_port(port) {}
+    COutPort(std::shared_ptr<CState> state, std::size_t port, int generation)
+        : m_state(std::move(state)), m_port(port), m_generation(generation) {}
     ~COutPort() override { m_state->Log("close out " + std::to_string(m_port)); }
 
     void Send(std::uint32_t packed) override {
@@ -42,39 +50,42 @@ public:
             std::lock_guard lock(m_state->m_mutex);
             if (!m_state->m_sendError.empty())
                 throw CMIDIOutException(m_state->m_sendError);
+            if (m_generation != m_state->m_generation)
+                throw CMIDIOutException("The loopback port is lost.");
             m_state->m_sent.push_back({m_port, packed, now});
         }
         m_state->m_sentChanged.notify_all();
     }
 
+    bool IsLost() const override { return m_state->IsLost(m_generation); }
+
 private:
     std::shared_ptr<CState> m_state;
     std::size_t m_port;
+    int m_generation;
 };
 
 class CLoopbackMIDI::CInPort : public IMIDIInBackend {
 public:
-    CInPort(std::shared_ptr<CState> state, std::size_t port)
-        : m_state(std::move(state)), m_port(port) {}
+    CInPort(std::shared_ptr<CState> state, std::size_t port, int generation)
+        : m_state(std::move(state)), m_port(port), m_generation(generation) {}
     ~CInPort() override {
         Stop();
+        std::lock_guard delivery(m_state->m_deliveryMutex); // a delivery under way ends first
         m_state->Log("close in " + std::to_string(m_port));
     }
 
     void Start(MIDIInCallback callback) override {
-        {
-            std::lock_guard lock(m_state->m_mutex);
-            if (!m_state->m_startError.empty())
-                throw CMIDIInException(m_state->m_startError);
-        }
-        std::lock_guard delivery(m_state->m_deliveryMutex);
         std::lock_guard lock(m_state->m_mutex);
+        if (!m_state->m_startError.empty())
+            throw CMIDIInException(m_state->m_startError);
+        if (m_generation != m_state->m_generation)
+            throw CMIDIInException("The loopback port is lost.");
         m_state->m_callbacks[m_port] = std::move(callback);
         m_state->m_calls.push_back("start in " + std::to_string(m_port));
     }
 
     void Stop() override {
-        std::lock_guard delivery(m_state->m_deliveryMutex);
         std::lock_guard lock(m_state->m_mutex);
         if (!m_state->m_callbacks[m_port])
             return;
@@ -82,9 +93,12 @@ public:
         m_state->m_calls.push_back("stop in " + std::to_string(m_port));
     }
 
+    bool IsLost() const override { return m_state->IsLost(m_generation); }
+
 private:
     std::shared_ptr<CState> m_state;
     std::size_t m_port;
+    int m_generation;
 };
 
 CLoopbackMIDI::CLoopbackMIDI(std::vector<std::string> outputNames,
@@ -110,7 +124,7 @@ std::unique_ptr<IMIDIOutBackend> CLoopbackMIDI::OpenOutput(std::size_t index) {
     if (!m_state->m_openError.empty())
         throw CMIDIOutException(m_state->m_openError);
     m_state->m_calls.push_back("open out " + std::to_string(index));
-    return std::make_unique<COutPort>(m_state, index);
+    return std::make_unique<COutPort>(m_state, index, m_state->m_generation);
 }
 
 std::unique_ptr<IMIDIInBackend> CLoopbackMIDI::OpenInput(std::size_t index) {
@@ -118,7 +132,25 @@ std::unique_ptr<IMIDIInBackend> CLoopbackMIDI::OpenInput(std::size_t index) {
     if (!m_state->m_openError.empty())
         throw CMIDIInException(m_state->m_openError);
     m_state->m_calls.push_back("open in " + std::to_string(index));
-    return std::make_unique<CInPort>(m_state, index);
+    return std::make_unique<CInPort>(m_state, index, m_state->m_generation);
+}
+
+void CLoopbackMIDI::SetLossNotifier(MIDILossNotifier notifier) {
+    std::lock_guard lock(m_state->m_mutex);
+    m_state->m_lossNotifier = std::move(notifier);
+}
+
+void CLoopbackMIDI::SimulateLoss(const std::string& reason) {
+    MIDILossNotifier notifier;
+    {
+        std::lock_guard lock(m_state->m_mutex);
+        ++m_state->m_generation;
+        std::fill(m_state->m_callbacks.begin(), m_state->m_callbacks.end(), nullptr);
+        m_state->m_calls.push_back("lost");
+        notifier = m_state->m_lossNotifier;
+    }
+    if (notifier)
+        notifier(reason);
 }
 
 void CLoopbackMIDI::SetOpenError(std::string text) {

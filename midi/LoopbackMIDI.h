@@ -1,7 +1,9 @@
 #pragma once
 // An in-memory MIDI driver for tests and benchmarks: records every message sent to its
 // outputs with the time it arrived, injects input into its started inputs through the same
-// path as real input, and can be told to refuse opens, starts and sends.
+// path as real input, and can be told to refuse opens, starts and sends, or to lose its open
+// ports as a stopped MIDI server would. Like JACK's, its Stop does not wait for a delivery
+// under way; closing a port does.
 
 #include "MIDIDriver.h"
 
@@ -36,6 +38,11 @@ public:
     std::vector<std::string> GetInputNames() override;
     std::unique_ptr<IMIDIOutBackend> OpenOutput(std::size_t index) override;
     std::unique_ptr<IMIDIInBackend> OpenInput(std::size_t index) override;
+    void SetLossNotifier(MIDILossNotifier notifier) override;
+
+    // Loses every port open now (they take nothing more) and tells the loss notifier, on the
+    // calling thread. Ports opened afterwards work.
+    void SimulateLoss(const std::string& reason);
 
     // A non-empty text makes the next opens / starts / sends fail with it; empty clears it.
     void SetOpenError(std::string text);

@@ -6,11 +6,16 @@
 #include "MIDIOutBackend.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace midi {
+
+// Told, on any thread, that open ports were lost after they opened; reason says what went,
+// for the learner (e.g. "The JACK server has stopped.").
+using MIDILossNotifier = std::function<void(const std::string& reason)>;
 
 class IMIDIDriver {
 public:
@@ -20,6 +25,8 @@ public:
     // A refusal raises CMIDIOutException / CMIDIInException with the reason.
     virtual std::unique_ptr<IMIDIOutBackend> OpenOutput(std::size_t index) = 0;
     virtual std::unique_ptr<IMIDIInBackend> OpenInput(std::size_t index) = 0;
+    // Set once, before any port opens; drivers whose ports cannot be lost ignore it.
+    virtual void SetLossNotifier(MIDILossNotifier /*notifier*/) {}
 };
 
 } // namespace midi

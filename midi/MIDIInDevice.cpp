@@ -3,20 +3,8 @@
 #include "MIDIInException.h"
 #include "MIDIReceiver.h"
 #include "MIDISystem.h"
-#include "ShortMsg.h"
 
 namespace midi {
-
-namespace {
-
-std::uint32_t Pack(const std::uint8_t* bytes, std::size_t count) {
-    std::uint32_t packed = 0;
-    for (std::size_t i = 0; i < count && i < 3; ++i)
-        packed |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    return packed;
-}
-
-} // namespace
 
 CMIDIInDevice::CMIDIInDevice() : CMIDIInDevice(CMIDISystem::Current()) {}
 
@@ -48,6 +36,7 @@ void CMIDIInDevice::Start() {
     {
         std::lock_guard lock(m_dispatchMutex);
         m_startTime = std::chrono::steady_clock::now();
+        m_parser.Reset();
         m_state.store(State::Started);
     }
     try {
@@ -69,7 +58,8 @@ void CMIDIInDevice::StopLocked() {
     if (m_state.load() != State::Started)
         return;
     {
-        // Waits for a message being handed to the receiver; none is handed after this.
+        // Waits for a message being handed to the receiver; none is handed after this, even
+        // by a driver whose own Stop does not wait.
         std::lock_guard lock(m_dispatchMutex);
         m_state.store(State::Opened);
     }
@@ -89,6 +79,18 @@ std::uint32_t CMIDIInDevice::GetDeviceId() const {
     return m_deviceId.load();
 }
 
+CMIDIInDevice::State CMIDIInDevice::GetState() const {
+    std::lock_guard control(m_controlMutex);
+    if (m_backend && m_backend->IsLost())
+        return State::Closed;
+    return m_state.load();
+}
+
+bool CMIDIInDevice::IsLost() const {
+    std::lock_guard control(m_controlMutex);
+    return m_backend && m_backend->IsLost();
+}
+
 std::uint32_t CMIDIInDevice::GetDeviceCount() {
     return static_cast<std::uint32_t>(CMIDISystem::Current().GetInputNames().size());
 }
@@ -103,27 +105,12 @@ void CMIDIInDevice::GetDeviceCaps(std::uint32_t deviceId, SMIDIDevCaps& caps) {
 void CMIDIInDevice::Dispatch(const std::uint8_t* bytes, std::size_t count) {
     std::lock_guard lock(m_dispatchMutex);
     CMIDIReceiver* receiver = m_receiver.load();
-    if (receiver == nullptr || m_state.load() != State::Started || count == 0)
+    if (receiver == nullptr || m_state.load() != State::Started)
         return;
     const auto elapsed = std::chrono::steady_clock::now() - m_startTime;
     const auto timestamp = static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
-    const auto byteCount = static_cast<std::uint32_t>(count);
-
-    if (bytes[0] == 0xF0) {
-        if (bytes[count - 1] == 0xF7)
-            receiver->ReceiveLongMsg(bytes, byteCount, timestamp);
-        else
-            receiver->OnLongMsgError(bytes, byteCount, timestamp);
-        return;
-    }
-    bool valid = CShortMsg::LengthForStatus(bytes[0]) == count;
-    for (std::size_t i = 1; valid && i < count; ++i)
-        valid = bytes[i] < 0x80;
-    if (valid)
-        receiver->ReceiveShortMsg(Pack(bytes, count), timestamp);
-    else
-        receiver->OnShortMsgError(Pack(bytes, count), timestamp);
+    m_parser.Feed(bytes, count, timestamp, *receiver);
 }
 
 } // namespace midi

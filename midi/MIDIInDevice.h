@@ -1,10 +1,12 @@
 #pragma once
 // One MIDI input device: opened by id, started and stopped, handing each incoming message
-// to its receiver on the input thread. Incoming bytes are checked here: a message without a
-// status byte or of the wrong length goes to OnShortMsgError, never further.
+// to its receiver on the input thread. Incoming bytes are checked here (CMIDIInParser): a
+// message without a status byte or of the wrong length goes to OnShortMsgError, a SysEx cut
+// short to OnLongMsgError, never further.
 
 #include "MIDIDevCaps.h"
 #include "MIDIInBackend.h"
+#include "MIDIInParser.h"
 
 #include <atomic>
 #include <chrono>
@@ -41,7 +43,9 @@ public:
     void Close();
     // The id the device was opened with; raises CMIDIInException when it is Closed.
     std::uint32_t GetDeviceId() const;
-    State GetState() const { return m_state.load(); }
+    // Closed too once the port is lost (its MIDI server stopped); Close then releases it.
+    State GetState() const;
+    bool IsLost() const;
 
     static std::uint32_t GetDeviceCount();
     // Raises CMIDIInException for an id out of range.
@@ -53,13 +57,14 @@ private:
     void StopLocked();
 
     CMIDISystem& m_system;
-    std::mutex m_controlMutex;  // one Open, Start, Stop or Close at a time
-    std::mutex m_dispatchMutex; // held while the receiver is called; Stop waits on it
+    mutable std::mutex m_controlMutex; // one Open, Start, Stop or Close at a time; the port
+    std::mutex m_dispatchMutex;        // held while the receiver is called; Stop waits on it
     std::unique_ptr<IMIDIInBackend> m_backend;
     std::atomic<CMIDIReceiver*> m_receiver{nullptr};
     std::atomic<std::uint32_t> m_deviceId{0};
     std::atomic<State> m_state{State::Closed};
     std::chrono::steady_clock::time_point m_startTime; // guarded by m_dispatchMutex
+    CMIDIInParser m_parser;                            // guarded by m_dispatchMutex
 };
 
 } // namespace midi

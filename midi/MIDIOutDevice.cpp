@@ -13,15 +13,17 @@ CMIDIOutDevice::~CMIDIOutDevice() {
     Close();
 }
 
+std::unique_ptr<IMIDIOutBackend> CMIDIOutDevice::Detach() {
+    std::unique_lock lock(m_mutex);
+    m_state = State::Closed;
+    // Sends never wait without bound, so neither does this.
+    m_sendsDone.wait(lock, [this] { return m_sendsUnderWay == 0; });
+    return std::move(m_backend);
+}
+
 void CMIDIOutDevice::Open(std::uint32_t deviceId) {
     std::lock_guard control(m_controlMutex);
-    std::unique_ptr<IMIDIOutBackend> old;
-    {
-        std::lock_guard lock(m_mutex);
-        old = std::move(m_backend);
-        m_state = State::Closed;
-    }
-    old.reset(); // closed outside the lock: no sender can hold it any more
+    Detach().reset(); // closed outside the lock
 
     // Opening may take a while (an audio driver, a MIDI client); senders stay silent meanwhile.
     std::unique_ptr<IMIDIOutBackend> opened = m_system.OpenOutput(deviceId);
@@ -33,12 +35,7 @@ void CMIDIOutDevice::Open(std::uint32_t deviceId) {
 
 void CMIDIOutDevice::Close() {
     std::lock_guard control(m_controlMutex);
-    std::unique_ptr<IMIDIOutBackend> old;
-    {
-        std::lock_guard lock(m_mutex);
-        old = std::move(m_backend);
-        m_state = State::Closed;
-    }
+    Detach().reset();
 }
 
 std::uint32_t CMIDIOutDevice::GetDeviceId() const {
@@ -50,14 +47,37 @@ std::uint32_t CMIDIOutDevice::GetDeviceId() const {
 
 CMIDIOutDevice::State CMIDIOutDevice::GetState() const {
     std::lock_guard lock(m_mutex);
+    if (m_state == State::Opened && m_backend->IsLost())
+        return State::Closed;
     return m_state;
 }
 
-void CMIDIOutDevice::SendShortMsg(std::uint32_t packed) {
+bool CMIDIOutDevice::IsLost() const {
     std::lock_guard lock(m_mutex);
-    if (m_state != State::Opened)
-        return;
-    m_backend->Send(packed);
+    return m_state == State::Opened && m_backend->IsLost();
+}
+
+void CMIDIOutDevice::SendShortMsg(std::uint32_t packed) {
+    IMIDIOutBackend* backend = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state != State::Opened || m_backend->IsLost())
+            return;
+        backend = m_backend.get();
+        ++m_sendsUnderWay;
+    }
+    // Whatever happens, the send is over for Close.
+    struct SDone {
+        CMIDIOutDevice& device;
+        ~SDone() {
+            {
+                std::lock_guard lock(device.m_mutex);
+                --device.m_sendsUnderWay;
+            }
+            device.m_sendsDone.notify_all();
+        }
+    } done{*this};
+    backend->Send(packed);
 }
 
 std::uint32_t CMIDIOutDevice::GetDeviceCount() {

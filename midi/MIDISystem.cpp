@@ -1,6 +1,7 @@
 #include "MIDISystem.h"
 
 #include "BuiltInSynthDriver.h"
+#include "JackMidiDriver.h"
 #include "MIDIInException.h"
 #include "MIDIOutException.h"
 #include "RtMidiDriver.h"
@@ -36,12 +37,38 @@ bool Locate(const std::vector<std::unique_ptr<IMIDIDriver>>& drivers, std::uint3
 } // namespace
 
 CMIDISystem::CMIDISystem(std::vector<std::unique_ptr<IMIDIDriver>> drivers)
-    : m_drivers(std::move(drivers)) {}
+    : m_drivers(std::move(drivers)) {
+    for (const auto& driver : m_drivers)
+        driver->SetLossNotifier([this](const std::string& reason) { NotifyLoss(reason); });
+}
+
+CMIDISystem::~CMIDISystem() {
+    // The drivers go first: none of them may call back into a half-destroyed system.
+    m_drivers.clear();
+}
+
+int CMIDISystem::AddLossListener(MIDILossNotifier listener) {
+    std::lock_guard lock(m_listenerMutex);
+    m_listeners.emplace_back(m_nextListenerId, std::move(listener));
+    return m_nextListenerId++;
+}
+
+void CMIDISystem::RemoveLossListener(int id) {
+    std::lock_guard lock(m_listenerMutex);
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void CMIDISystem::NotifyLoss(const std::string& reason) {
+    std::lock_guard lock(m_listenerMutex);
+    for (const auto& [id, listener] : m_listeners)
+        listener(reason);
+}
 
 std::unique_ptr<CMIDISystem> CMIDISystem::CreateDefault() {
     std::vector<std::unique_ptr<IMIDIDriver>> drivers;
     drivers.push_back(std::make_unique<CBuiltInSynthDriver>());
     drivers.push_back(std::make_unique<CRtMidiDriver>());
+    drivers.push_back(std::make_unique<CJackMidiDriver>());
     return std::make_unique<CMIDISystem>(std::move(drivers));
 }
 

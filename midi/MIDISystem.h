@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace midi {
@@ -15,10 +17,11 @@ namespace midi {
 class CMIDISystem {
 public:
     explicit CMIDISystem(std::vector<std::unique_ptr<IMIDIDriver>> drivers = {});
+    ~CMIDISystem();
     CMIDISystem(const CMIDISystem&) = delete;
     CMIDISystem& operator=(const CMIDISystem&) = delete;
 
-    // The built-in synthesizer followed by the MIDI system's ports.
+    // The built-in synthesizer followed by the MIDI system's ports (ALSA's, then JACK's).
     static std::unique_ptr<CMIDISystem> CreateDefault();
 
     // The installed system, or an empty one (no devices) when none is installed.
@@ -32,8 +35,18 @@ public:
     std::unique_ptr<IMIDIOutBackend> OpenOutput(std::uint32_t id) const;
     std::unique_ptr<IMIDIInBackend> OpenInput(std::uint32_t id) const;
 
+    // Listeners hear, on any thread, that open ports were lost (see MIDILossNotifier).
+    // Removing one waits for a call to it under way. The id is for RemoveLossListener.
+    int AddLossListener(MIDILossNotifier listener);
+    void RemoveLossListener(int id);
+
 private:
+    void NotifyLoss(const std::string& reason);
+
     std::vector<std::unique_ptr<IMIDIDriver>> m_drivers;
+    std::mutex m_listenerMutex;
+    std::vector<std::pair<int, MIDILossNotifier>> m_listeners;
+    int m_nextListenerId = 1;
 };
 
 } // namespace midi

@@ -1,6 +1,5 @@
 #include "RtMidiDriver.h"
 
-#include "JackProbe.h"
 #include "MIDIInException.h"
 #include "MIDIOutException.h"
 #include "ShortMsg.h"
@@ -12,9 +11,7 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace midi {
 
@@ -22,8 +19,6 @@ namespace {
 
 constexpr const char* kInClient = "Harmovo In";
 constexpr const char* kOutClient = "Harmovo Out";
-
-constexpr std::chrono::milliseconds kJackConnectionSettle{50};
 
 struct SPort {
     RtMidi::Api api;
@@ -39,7 +34,8 @@ void RecordError(RtMidiError::Type type, const std::string& text, void* userData
 }
 
 // The APIs worth asking now. RtMidi prints and throws when the ALSA sequencer is missing,
-// and its unspecified API throws even while JACK runs, so each is tried on its own.
+// and its unspecified API throws, so each is tried on its own. JACK is left to our own
+// driver: RtMidi's hangs a sender and crashes on close when the server stops.
 std::vector<RtMidi::Api> AvailableApis() {
     std::vector<RtMidi::Api> compiled;
     RtMidi::getCompiledApi(compiled);
@@ -51,8 +47,6 @@ std::vector<RtMidi::Api> AvailableApis() {
     if (has(RtMidi::LINUX_ALSA) && ::access("/dev/snd/seq", R_OK | W_OK) == 0)
         apis.push_back(RtMidi::LINUX_ALSA);
 #endif
-    if (has(RtMidi::UNIX_JACK) && CJackProbe::IsServerRunning())
-        apis.push_back(RtMidi::UNIX_JACK);
     for (RtMidi::Api api : compiled) {
         if (api != RtMidi::LINUX_ALSA && api != RtMidi::UNIX_JACK && api != RtMidi::RTMIDI_DUMMY)
             apis.push_back(api);
@@ -98,11 +92,6 @@ public:
         m_midi.openPort(port.index, "out");
         if (!m_error.empty())
             throw CMIDIOutException(m_error);
-        // A new JACK connection takes effect only at a later process cycle; what is sent
-        // before then is dropped, the instrument's program change first of all. A few periods
-        // of the usual sizes are enough.
-        if (port.api == RtMidi::UNIX_JACK)
-            std::this_thread::sleep_for(kJackConnectionSettle);
     }
 
     void Send(std::uint32_t packed) override {
@@ -127,7 +116,9 @@ public:
         m_midi.setErrorCallback(RecordError, &m_error);
         // Delivery stays wired for the port's whole life; Start and Stop only gate it.
         m_midi.setCallback(&CRtMidiInPort::OnInput, this);
-        m_midi.ignoreTypes(true, true, true);
+        // Everything comes through: the device's parser sorts SysEx, clock and sensing out
+        // the same way for every driver.
+        m_midi.ignoreTypes(false, false, false);
         m_midi.openPort(port.index, "in");
         if (!m_error.empty())
             throw CMIDIInException(m_error);
@@ -159,9 +150,7 @@ private:
 
 } // namespace
 
-CRtMidiDriver::CRtMidiDriver() {
-    CJackProbe::PrepareEnvironment();
-}
+CRtMidiDriver::CRtMidiDriver() = default;
 
 std::vector<std::string> CRtMidiDriver::GetOutputNames() {
     return Names(ListPorts<RtMidiOut>(kOutClient));

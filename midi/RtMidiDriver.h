@@ -1,8 +1,8 @@
 #pragma once
-// The MIDI system's ports through RtMidi: the ALSA sequencer's, then JACK's, each asked
-// only when it is there (no ALSA sequencer device, no JACK server: no ports, and nothing
-// printed). Our own clients ("Harmovo In", "Harmovo Out", the synthesizer) are left out of
-// the lists, so our output can never be wired to our own input.
+// The MIDI system's ports through RtMidi: the ALSA sequencer's on Linux, asked only when it is
+// there (no ALSA sequencer device: no ports, and nothing printed), and the platform's own
+// elsewhere. JACK's ports are CJackMidiDriver's. Our own clients ("Harmovo In", "Harmovo
+// Out") are left out of the lists, so our output can never be wired to our own input.
 
 #include "MIDIDriver.h"
 

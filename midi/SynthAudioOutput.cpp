@@ -1,8 +1,10 @@
 #include "SynthAudioOutput.h"
 
+#include "JackClient.h"
 #include "JackProbe.h"
 #include "MIDIOutException.h"
 #include "SynthEngine.h"
+#include "SynthJackOutput.h"
 
 #include <fluidsynth.h>
 
@@ -30,20 +32,30 @@ void SilenceAlsa() {
 
 } // namespace
 
-CSynthAudioOutput::CSynthAudioOutput(CSynthEngine& engine) {
+std::vector<std::string> CSynthAudioOutput::DefaultDrivers() {
+    return {"pulseaudio", "alsa", "jack"};
+}
+
+CSynthAudioOutput::CSynthAudioOutput(CSynthEngine& engine,
+                                     const std::vector<std::string>& drivers) {
     CJackProbe::PrepareEnvironment();
     SilenceAlsa();
     fluid_settings_t* settings = engine.Settings();
     fluid_settings_setint(settings, "audio.period-size", kPeriodFrames);
     fluid_settings_setint(settings, "audio.periods", kPeriods);
     fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
-    fluid_settings_setstr(settings, "audio.jack.id", "Harmovo Synth");
-    fluid_settings_setint(settings, "audio.jack.autoconnect", 1);
 
-    for (const char* name : {"pulseaudio", "alsa", "jack"}) {
-        if (std::string(name) == "jack" && !CJackProbe::IsServerRunning())
+    for (const std::string& name : drivers) {
+        if (name == "jack") {
+            if (auto client = CJackClient::Get()) {
+                engine.SetSampleRate(client->SampleRate());
+                m_jack = std::make_unique<CSynthJackOutput>(std::move(client), engine);
+                m_driverName = name;
+                return;
+            }
             continue;
-        if (fluid_settings_setstr(settings, "audio.driver", name) == FLUID_FAILED)
+        }
+        if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) == FLUID_FAILED)
             continue; // not built into this FluidSynth
         m_driver = new_fluid_audio_driver(settings, engine.Synth());
         if (m_driver != nullptr) {
@@ -57,7 +69,16 @@ CSynthAudioOutput::CSynthAudioOutput(CSynthEngine& engine) {
 }
 
 CSynthAudioOutput::~CSynthAudioOutput() {
-    delete_fluid_audio_driver(m_driver);
+    if (m_driver != nullptr)
+        delete_fluid_audio_driver(m_driver);
+}
+
+bool CSynthAudioOutput::IsLost() const {
+    return m_jack && m_jack->IsLost();
+}
+
+std::shared_ptr<CJackClient> CSynthAudioOutput::JackClient() const {
+    return m_jack ? m_jack->Client() : nullptr;
 }
 
 } // namespace midi

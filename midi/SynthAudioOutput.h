@@ -1,32 +1,44 @@
 #pragma once
 // Plays a CSynthEngine through the system's audio: PulseAudio (which PipeWire answers),
-// then ALSA, then JACK when a JACK server runs. Buffers are small because the learner
-// plays the synthesizer live: 3 periods of 128 frames at 48 kHz, 8 ms.
+// then ALSA, then a running JACK server. Buffers are small because the learner plays the
+// synthesizer live: 3 periods of 128 frames at 48 kHz, 8 ms; on JACK, the server's period.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 struct _fluid_audio_driver_t;
 
 namespace midi {
 
+class CJackClient;
 class CSynthEngine;
+class CSynthJackOutput;
 
 class CSynthAudioOutput {
 public:
     static constexpr int kPeriodFrames = 128;
     static constexpr int kPeriods = 3;
 
+    // The outputs tried, in order: "pulseaudio", "alsa", "jack".
+    static std::vector<std::string> DefaultDrivers();
+
     // Raises CMIDIOutException, saying what is missing, when no audio output can be had.
-    explicit CSynthAudioOutput(CSynthEngine& engine);
+    CSynthAudioOutput(CSynthEngine& engine, const std::vector<std::string>& drivers);
     ~CSynthAudioOutput();
     CSynthAudioOutput(const CSynthAudioOutput&) = delete;
     CSynthAudioOutput& operator=(const CSynthAudioOutput&) = delete;
 
     // "pulseaudio", "alsa" or "jack".
     const std::string& DriverName() const { return m_driverName; }
+    // True once the output is gone for good (its JACK server stopped).
+    bool IsLost() const;
+    // The JACK client played through; nullptr on another output.
+    std::shared_ptr<CJackClient> JackClient() const;
 
 private:
     _fluid_audio_driver_t* m_driver = nullptr;
+    std::unique_ptr<CSynthJackOutput> m_jack;
     std::string m_driverName;
 };
 

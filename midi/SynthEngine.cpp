@@ -41,14 +41,33 @@ CSynthEngine::~CSynthEngine() {
 }
 
 bool CSynthEngine::LoadSoundFont(const std::string& path) {
-    if (fluid_synth_sfload(m_synth, path.c_str(), 1) == FLUID_FAILED)
+    const int id = fluid_synth_sfload(m_synth, path.c_str(), 1);
+    if (id == FLUID_FAILED)
         return false;
+    // A file that parses but holds no instrument would play silence.
+    fluid_sfont_t* font = fluid_synth_get_sfont_by_id(m_synth, id);
+    fluid_sfont_iteration_start(font);
+    if (fluid_sfont_iteration_next(font) == nullptr) {
+        fluid_synth_sfunload(m_synth, id, 1);
+        return false;
+    }
     std::lock_guard lock(m_programMutex);
     for (int channel = 0; channel < 16; ++channel) {
         if (m_programs[channel])
             fluid_synth_program_change(m_synth, channel, *m_programs[channel]);
     }
     return true;
+}
+
+void CSynthEngine::SetSampleRate(double rate) {
+    if (rate <= 0.0 || rate == kSampleRate)
+        return;
+        // The one way to change the rate of a running synth in FluidSynth 2.3; its successor
+        // needs a new synth.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    fluid_synth_set_sample_rate(m_synth, static_cast<float>(rate));
+#pragma GCC diagnostic pop
 }
 
 void CSynthEngine::HandleShortMsg(std::uint32_t packed) {

@@ -22,9 +22,13 @@ public:
     CSynthEngine(const CSynthEngine&) = delete;
     CSynthEngine& operator=(const CSynthEngine&) = delete;
 
-    // Loads the SoundFont; false when FluidSynth cannot read it. Safe beside HandleShortMsg
-    // on another thread: programs chosen before the load are applied once it is done.
+    // Loads the SoundFont; false when FluidSynth cannot read it or it holds no instrument.
+    // Safe beside HandleShortMsg on another thread: programs chosen before the load are
+    // applied once it is done.
     bool LoadSoundFont(const std::string& path);
+
+    // Renders at this rate from now on (an audio output that sets its own rate).
+    void SetSampleRate(double rate);
 
     // Note on/off, key and channel pressure, controllers, program change, pitch bend and
     // system reset; anything else is ignored. Never refuses a message.

@@ -2,11 +2,11 @@
 // what our output sends.
 #include "JackServer.h"
 
+#include "midi/JackMidiDriver.h"
 #include "midi/MIDIInDevice.h"
 #include "midi/MIDIOutDevice.h"
 #include "midi/MIDIReceiver.h"
 #include "midi/MIDISystem.h"
-#include "midi/RtMidiDriver.h"
 #include "midi/ShortMsg.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +109,7 @@ protected:
         if (!s_server->IsReady())
             GTEST_FAIL() << "no JACK server: " << s_server->Error();
         std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
-        drivers.push_back(std::make_unique<midi::CRtMidiDriver>());
+        drivers.push_back(std::make_unique<midi::CJackMidiDriver>());
         m_system = std::make_unique<midi::CMIDISystem>(std::move(drivers));
         m_dumpFile = testing::TempDir() + "harmovo-dump-" + std::to_string(::getpid()) + ".txt";
         m_dump = s_server->Spawn({"stdbuf", "-oL", "jack_midi_dump", "harmovo_dump"}, m_dumpFile);

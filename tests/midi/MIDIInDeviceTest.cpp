@@ -1,4 +1,5 @@
 #include "midi/MIDIInDevice.h"
+#include "RecordingReceiver.h"
 #include "midi/LoopbackMIDI.h"
 #include "midi/MIDIInException.h"
 #include "midi/MIDIReceiver.h"
@@ -7,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -17,40 +18,6 @@ using midi::CMIDIInException;
 using State = midi::CMIDIInDevice::State;
 
 namespace {
-
-// Writes each call as a line such as "short 7f3c90" or "long 3".
-class CRecordingReceiver : public midi::CMIDIReceiver {
-public:
-    void ReceiveLongMsg(const std::uint8_t*, std::uint32_t count, std::uint32_t) override {
-        Add("long " + std::to_string(count));
-    }
-    void ReceiveShortMsg(std::uint32_t msg, std::uint32_t) override { Add("short " + Hex(msg)); }
-    void OnLongMsgError(const std::uint8_t*, std::uint32_t count, std::uint32_t) override {
-        Add("long error " + std::to_string(count));
-    }
-    void OnShortMsgError(std::uint32_t msg, std::uint32_t) override {
-        Add("short error " + Hex(msg));
-    }
-
-    std::vector<std::string> Calls() const {
-        std::lock_guard lock(m_mutex);
-        return m_calls;
-    }
-
-private:
-    static std::string Hex(std::uint32_t value) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%x", value);
-        return text;
-    }
-    void Add(std::string call) {
-        std::lock_guard lock(m_mutex);
-        m_calls.push_back(std::move(call));
-    }
-
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_calls;
-};
 
 class MIDIInDeviceTest : public ::testing::Test {
 protected:
@@ -141,9 +108,9 @@ TEST_F(MIDIInDeviceTest, DispatchByKindOfMessage) {
         {{0xB0, 7, 100}, "short 6407b0"},
         {{0xC0, 40}, "short 28c0"},
         {{0xE0, 0, 64}, "short 4000e0"},
-        {{0xF8}, "short f8"},
+        {{0xF8}, nullptr}, // clock, as drivers leave it out
+        {{0xFA}, "short fa"},
         {{0xF0, 0x7E, 0x7F, 0xF7}, "long 4"},
-        {{0xF0, 0x7E, 0x7F}, "long error 3"},
         {{60, 100}, "short error 643c"},           // no status byte
         {{0x90, 60}, "short error 3c90"},          // too short
         {{0xC0, 40, 0}, "short error 28c0"},       // too long
@@ -151,6 +118,8 @@ TEST_F(MIDIInDeviceTest, DispatchByKindOfMessage) {
         {{0xF7}, "short error f7"},
         {{0xF4}, "short error f4"},
         {{}, nullptr},
+        {{0xF0, 0x7E, 0x7F}, nullptr},     // a SysEx cut short ...
+        {{0x90, 61, 100}, "long error 3"}, // ... is dropped when the next message comes,
     };
     CMIDIInDevice device;
     device.SetReceiver(m_receiver);
@@ -162,6 +131,7 @@ TEST_F(MIDIInDeviceTest, DispatchByKindOfMessage) {
         if (c.call)
             expected.push_back(c.call);
     }
+    expected.push_back("short 643d90"); // ... which flows at once
     EXPECT_EQ(m_receiver.Calls(), expected);
 }
 
@@ -177,26 +147,59 @@ TEST_F(MIDIInDeviceTest, NothingReachesAMissingReceiverOrAStoppedDevice) {
     EXPECT_EQ(m_receiver.Calls(), (std::vector<std::string>{"short 643d90"}));
 }
 
-// Input arrives on its own thread while the GUI thread stops and restarts the device: once
-// Stop has returned the receiver hears nothing until the next Start.
+// A receiver that holds the input thread inside its first call until released.
+class CGateReceiver : public CRecordingReceiver {
+public:
+    void ReceiveShortMsg(std::uint32_t msg, std::uint32_t timestamp) override {
+        std::unique_lock lock(m_mutex);
+        m_inside = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        lock.unlock();
+        CRecordingReceiver::ReceiveShortMsg(msg, timestamp);
+    }
+    void WaitUntilInside() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_inside; });
+    }
+    void Release() {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_inside = false;
+    bool m_released = false;
+};
+
+// The drivers' own Stop does not wait for a delivery under way (JACK's cannot); the device
+// does: Stop returns only once the receiver's call has ended, and nothing reaches the
+// receiver after that.
 TEST_F(MIDIInDeviceTest, StopWaitsForADeliveryUnderWay) {
+    CGateReceiver receiver;
     CMIDIInDevice device;
-    device.SetReceiver(m_receiver);
+    device.SetReceiver(receiver);
     device.Open(0);
     device.Start();
-    std::atomic<bool> done{false};
-    std::thread input([&] {
-        while (!done.load())
-            m_loop->Inject(0, {0x90, 60, 100});
-    });
-    for (int i = 0; i < 100; ++i) {
+    std::thread input([&] { m_loop->Inject(0, {0x90, 60, 100}); });
+    receiver.WaitUntilInside();
+
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
         device.Stop();
-        const auto heard = m_receiver.Calls().size();
-        std::this_thread::yield();
-        EXPECT_EQ(m_receiver.Calls().size(), heard);
-        device.Start();
-    }
-    done.store(true);
+        stopped.store(true);
+    });
+    // Generous: only a Stop that does not wait returns in this time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(stopped.load()) << "Stop returned while the receiver was still being called";
+    receiver.Release();
+    stopper.join();
     input.join();
+    EXPECT_EQ(receiver.Calls(), (std::vector<std::string>{"short 643c90"}));
+    EXPECT_FALSE(m_loop->Inject(0, {0x90, 61, 100}));
+    EXPECT_EQ(receiver.Calls().size(), 1u);
     device.Close();
 }

@@ -1,3 +1,4 @@
+#include "midi/JackMidiDriver.h"
 #include "midi/LoopbackMIDI.h"
 #include "midi/MIDIInDevice.h"
 #include "midi/MIDIInException.h"
@@ -42,21 +43,25 @@ TEST(MIDISystem, ScopedInstallRestoresThePreviousSystem) {
 }
 
 // Without an ALSA sequencer and without a JACK server (this test's environment names a
-// server that does not exist) the MIDI system has no ports, and nothing reaches stderr.
-TEST(RtMidiDriver, NoMIDISystemMeansNoPortsAndNoNoise) {
+// server that does not exist) the MIDI system's drivers have no ports, and nothing reaches
+// stderr; none of them starts a JACK server of its own.
+TEST(MIDISystem, NoMIDIServerMeansNoPortsAndNoNoise) {
     ::setenv("JACK_DEFAULT_SERVER", "harmovo-no-such-server", 1);
-    midi::CRtMidiDriver driver;
-    testing::internal::CaptureStderr();
-    const auto outputs = driver.GetOutputNames();
-    const auto inputs = driver.GetInputNames();
-    const std::string noise = testing::internal::GetCapturedStderr();
+    const bool alsa = ::access("/dev/snd/seq", R_OK | W_OK) == 0;
+    std::vector<std::pair<const char*, std::unique_ptr<midi::IMIDIDriver>>> drivers;
+    if (!alsa) // a machine with an ALSA sequencer has real ports
+        drivers.emplace_back("RtMidi", std::make_unique<midi::CRtMidiDriver>());
+    drivers.emplace_back("JACK", std::make_unique<midi::CJackMidiDriver>());
+    for (auto& [name, driver] : drivers) {
+        testing::internal::CaptureStderr();
+        const auto outputs = driver->GetOutputNames();
+        const auto inputs = driver->GetInputNames();
+        EXPECT_THROW(driver->OpenOutput(0), midi::CMIDIOutException) << name;
+        EXPECT_THROW(driver->OpenInput(0), midi::CMIDIInException) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+        EXPECT_TRUE(outputs.empty()) << name;
+        EXPECT_TRUE(inputs.empty()) << name;
+    }
     ::unsetenv("JACK_DEFAULT_SERVER");
-    if (::access("/dev/snd/seq", R_OK | W_OK) == 0)
-        GTEST_SKIP() << "this machine has an ALSA sequencer; its ports are real";
-    EXPECT_TRUE(outputs.empty());
-    EXPECT_TRUE(inputs.empty());
-    EXPECT_EQ(noise, "");
-    EXPECT_THROW(driver.OpenOutput(0), midi::CMIDIOutException);
-    EXPECT_THROW(driver.OpenInput(0), midi::CMIDIInException);
     EXPECT_STREQ(::getenv("JACK_NO_START_SERVER"), "1");
 }

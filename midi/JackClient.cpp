@@ -1,0 +1,155 @@
+#include "JackClient.h"
+
+#include "JackProbe.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace midi {
+
+namespace {
+
+// The current client. Never destroyed: a live client is kept for the life of the process
+// (a listing must not pay for a new client), and closing one in a static destructor would
+// race libjack's own teardown.
+struct SHolder {
+    std::mutex m_mutex;
+    std::shared_ptr<CJackClient> m_client;
+};
+
+SHolder& Holder() {
+    static auto* holder = new SHolder;
+    return *holder;
+}
+
+void ShutdownCallback(jack_status_t, const char* reason, void* self) {
+    static_cast<CJackClient*>(self)->MarkDead(reason != nullptr && *reason != '\0'
+                                                  ? std::string("The JACK server has stopped (") +
+                                                        reason + ")."
+                                                  : "The JACK server has stopped.");
+}
+
+} // namespace
+
+std::shared_ptr<CJackClient> CJackClient::Get() {
+    SHolder& holder = Holder();
+    std::lock_guard lock(holder.m_mutex);
+    if (holder.m_client && holder.m_client->IsAlive())
+        return holder.m_client;
+
+    CJackProbe::PrepareEnvironment();
+    jack_status_t status{};
+    jack_client_t* handle = jack_client_open(kName, JackNoStartServer, &status);
+    if (handle == nullptr)
+        return nullptr;
+    std::shared_ptr<CJackClient> client(new CJackClient(handle));
+    jack_set_process_callback(handle, &CJackClient::OnProcess, client.get());
+    jack_on_info_shutdown(handle, ShutdownCallback, client.get());
+    if (jack_activate(handle) != 0) {
+        jack_client_close(handle);
+        client->m_alive.store(false);
+        return nullptr;
+    }
+    // A dead predecessor stays with whoever still holds it; it is never closed.
+    holder.m_client = client;
+    return client;
+}
+
+CJackClient::CJackClient(jack_client_t* client)
+    : m_client(client), m_name(jack_get_client_name(client)),
+      m_sampleRate(jack_get_sample_rate(client)) {}
+
+CJackClient::~CJackClient() {
+    // A dead client is abandoned: libjack crashes closing it.
+    if (m_alive.load()) {
+        jack_deactivate(m_client);
+        jack_client_close(m_client);
+    }
+}
+
+std::vector<std::string> CJackClient::OtherPorts(const char* type, unsigned long flags) const {
+    std::vector<std::string> names;
+    if (!IsAlive())
+        return names;
+    const char** ports = jack_get_ports(m_client, nullptr, type, flags);
+    if (ports == nullptr)
+        return names;
+    for (const char** name = ports; *name != nullptr; ++name) {
+        jack_port_t* port = jack_port_by_name(m_client, *name);
+        if (port != nullptr && !jack_port_is_mine(m_client, port))
+            names.emplace_back(*name);
+    }
+    jack_free(ports);
+    return names;
+}
+
+jack_port_t* CJackClient::RegisterPort(const std::string& base, const char* type,
+                                       unsigned long flags) {
+    for (int n = 1; n < 100 && IsAlive(); ++n) {
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        if (jack_port_by_name(m_client, (m_name + ":" + name).c_str()) != nullptr)
+            continue;
+        return jack_port_register(m_client, name.c_str(), type, flags, 0);
+    }
+    return nullptr;
+}
+
+void CJackClient::UnregisterPort(jack_port_t* port) {
+    if (port != nullptr && IsAlive())
+        jack_port_unregister(m_client, port);
+}
+
+bool CJackClient::Connect(const std::string& source, const std::string& destination) {
+    if (!IsAlive())
+        return false;
+    const int result = jack_connect(m_client, source.c_str(), destination.c_str());
+    return result == 0 || result == EEXIST;
+}
+
+std::string CJackClient::PortName(jack_port_t* port) const {
+    return port != nullptr ? jack_port_name(port) : "";
+}
+
+void CJackClient::AddProcessor(IJackProcessor* processor) {
+    std::lock_guard lock(m_processMutex);
+    const auto stage = processor->GetStage();
+    const auto at = std::find_if(m_processors.begin(), m_processors.end(),
+                                 [&](IJackProcessor* p) { return p->GetStage() > stage; });
+    m_processors.insert(at, processor);
+}
+
+void CJackClient::RemoveProcessor(IJackProcessor* processor) {
+    std::lock_guard lock(m_processMutex); // waits for the cycle under way
+    std::erase(m_processors, processor);
+}
+
+int CJackClient::OnProcess(std::uint32_t frames, void* self) {
+    auto* client = static_cast<CJackClient*>(self);
+    std::lock_guard lock(client->m_processMutex);
+    for (IJackProcessor* processor : client->m_processors)
+        processor->Process(frames);
+    return 0;
+}
+
+int CJackClient::AddLossListener(LossListener listener) {
+    std::lock_guard lock(m_lossMutex);
+    m_lossListeners.emplace_back(m_nextListenerId, std::move(listener));
+    return m_nextListenerId++;
+}
+
+void CJackClient::RemoveLossListener(int id) {
+    std::lock_guard lock(m_lossMutex);
+    std::erase_if(m_lossListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void CJackClient::MarkDead(const std::string& reason) {
+    if (!m_alive.exchange(false))
+        return;
+    std::lock_guard lock(m_lossMutex);
+    for (const auto& [id, listener] : m_lossListeners)
+        listener(reason);
+}
+
+} // namespace midi
