@@ -2,10 +2,10 @@
 
 #include "AboutDlg.h"
 #include "AppResources.h"
+#include "DeviceManager.h"
 #include "GeneralMidi.h"
 #include "HelpLauncher.h"
 #include "KeyNameLabels.h"
-#include "MIDIDevicesCommand.h"
 #include "QuizPresenter.h"
 #include "Settings.h"
 #include "midi/MIDIOutException.h"
@@ -31,12 +31,6 @@ constexpr std::uint8_t kNoteOff = 0x80;
 constexpr std::uint8_t kProgramChange = 0xC0;
 constexpr std::uint8_t kVelocity = 127;
 constexpr int kEnterKey = 13;
-
-// What still works when a device fails at start-up.
-const char* const kWithoutOutput = "\n\nHarmovo goes on without sound. Another output can be "
-                                   "chosen in Preferences | MIDI Devices.";
-const char* const kWithoutInput = "\n\nHarmovo goes on without this MIDI keyboard. Another "
-                                  "input can be chosen in Preferences | MIDI Devices.";
 
 const char* const kRagas[] = {"Kanakangi", "Shankarabharanam", "Kalyani"};
 
@@ -88,6 +82,8 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
             m_ui->sharpKeyLabel0, m_ui->sharpKeyLabel1, m_ui->sharpKeyLabel2, m_ui->sharpKeyLabel3,
             m_ui->sharpKeyLabel4});
     m_quiz = std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_nMode);
+    m_devices = std::make_unique<CDeviceManager>(*this, m_outDevice, m_inDevice,
+                                                 [this] { SendProgramChange(); });
 
     if (m_options.playerTiming)
         m_player.SetTiming(*m_options.playerTiming);
@@ -172,7 +168,7 @@ void CHarmovoDlg::Initialize() {
 
     // A device that fails is reported and the rest of the start-up goes on, so the quiz and
     // the settings keep working without it.
-    OpenDevices(stored.m_nOutputDevice, stored.m_nInputDevice);
+    m_devices->OpenStored(stored, *this);
 
     m_nMode = stored.m_nMode;
     ApplyMode();
@@ -202,36 +198,6 @@ void CHarmovoDlg::Initialize() {
     piano.setFocus();
 }
 
-void CHarmovoDlg::OpenDevices(int storedOutput, int storedInput) {
-    // A stored id at or past the count (a negative one too, compared unsigned) means device 0.
-    const auto pick = [](int stored, std::uint32_t count) {
-        return static_cast<std::uint32_t>(stored) < count ? static_cast<std::uint32_t>(stored) : 0u;
-    };
-    const std::uint32_t outputs = midi::CMIDIOutDevice::GetDeviceCount();
-    if (outputs > 0) {
-        try {
-            m_outDevice.Open(pick(storedOutput, outputs));
-        } catch (const std::exception& e) {
-            ShowError(nullptr, QString(e.what()) + kWithoutOutput);
-        }
-    } else {
-        platform::ShowMessageBox(this, "No MIDI output devices available.", "Warning",
-                                 platform::MessageIcon::Warning);
-    }
-
-    // Attached even with no input now, so a keyboard chosen later in "MIDI Devices" plays.
-    m_inDevice.SetReceiver(*this);
-    const std::uint32_t inputs = midi::CMIDIInDevice::GetDeviceCount();
-    if (inputs > 0) {
-        try {
-            m_inDevice.Open(pick(storedInput, inputs));
-            m_inDevice.Start();
-        } catch (const std::exception& e) {
-            ShowError(nullptr, QString(e.what()) + kWithoutInput);
-        }
-    }
-}
-
 void CHarmovoDlg::Tick() {
     m_quiz->Tick();
 }
@@ -253,13 +219,7 @@ void CHarmovoDlg::Shutdown() {
 
 void CHarmovoDlg::SaveSettings() {
     CSettings values;
-    const auto inState = m_inDevice.GetState();
-    values.m_nInputDevice = inState != midi::CMIDIInDevice::State::Closed
-                                ? static_cast<int>(m_inDevice.GetDeviceId())
-                                : 0;
-    values.m_nOutputDevice = m_outDevice.GetState() == midi::CMIDIOutDevice::State::Opened
-                                 ? static_cast<int>(m_outDevice.GetDeviceId())
-                                 : 0;
+    m_devices->Store(values);
     values.m_nMode = m_nMode;
     values.m_nKeyNames = m_nKeyNames;
     values.m_nNoteColor = Piano().GetNoteColor();
@@ -314,8 +274,7 @@ void CHarmovoDlg::OnNoteColor() {
 }
 
 void CHarmovoDlg::OnMidiDevices() {
-    CMIDIDevicesCommand command(m_outDevice, m_inDevice, [this] { SendProgramChange(); });
-    command.Run(this);
+    m_devices->Choose();
     Piano().setFocus();
 }
 
@@ -367,12 +326,14 @@ void CHarmovoDlg::ReportOutputError(const QString& text) {
 }
 
 void CHarmovoDlg::OnNoteOn(CPianoCtrl* /*sender*/, unsigned char note) {
-    SendNote(kNoteOn, note, kVelocity);
+    if (!m_playingIncoming)
+        SendNote(kNoteOn, note, kVelocity);
     m_quiz->OnNotePlayed(note);
 }
 
 void CHarmovoDlg::OnNoteOff(CPianoCtrl* /*sender*/, unsigned char note) {
-    SendNote(kNoteOff, note, 0);
+    if (!m_playingIncoming)
+        SendNote(kNoteOff, note, 0);
     m_quiz->OnNoteReleased();
     Piano().setFocus();
 }
@@ -392,8 +353,26 @@ void CHarmovoDlg::ReceiveLongMsg(const std::uint8_t*, std::uint32_t, std::uint32
 void CHarmovoDlg::OnLongMsgError(const std::uint8_t*, std::uint32_t, std::uint32_t) {}
 
 void CHarmovoDlg::ReceiveShortMsg(std::uint32_t msg, std::uint32_t /*timestamp*/) {
+    const std::uint8_t command = msg & 0xF0;
+    const std::uint8_t note = (msg >> 8) & 0xFF;
+    const std::uint8_t velocity = (msg >> 16) & 0xFF;
+    // Notes outside the piano are ignored, so they never raise the piano's own box.
+    if ((command != kNoteOn && command != kNoteOff) || note < CPianoCtrl::kLowNote ||
+        note > CPianoCtrl::kHighNote)
+        return;
+    const bool on = command == kNoteOn && velocity > 0;
+    // The echo sounds here, on the input thread, without waiting for the GUI thread; the
+    // output device is safe to use from any thread. Only the key, the quiz and any error box
+    // are handed over.
+    QString refusal;
+    try {
+        midi::CShortMsg(on ? kNoteOn : kNoteOff, note, on ? kVelocity : 0).SendTo(m_outDevice);
+    } catch (const midi::CMIDIOutException& e) {
+        refusal = e.what();
+    }
     QMetaObject::invokeMethod(
-        this, [this, msg] { PlayIncoming(msg); }, Qt::QueuedConnection);
+        this, [this, on, note, refusal] { PlayIncoming(on, note, refusal); },
+        Qt::QueuedConnection);
 }
 
 void CHarmovoDlg::OnShortMsgError(std::uint32_t /*msg*/, std::uint32_t /*timestamp*/) {
@@ -410,18 +389,19 @@ void CHarmovoDlg::OnShortMsgError(std::uint32_t /*msg*/, std::uint32_t /*timesta
         Qt::QueuedConnection);
 }
 
-void CHarmovoDlg::PlayIncoming(std::uint32_t msg) {
-    const std::uint8_t command = msg & 0xF0;
-    const std::uint8_t note = (msg >> 8) & 0xFF;
-    const std::uint8_t velocity = (msg >> 16) & 0xFF;
+void CHarmovoDlg::PlayIncoming(bool on, std::uint8_t note, const QString& refusal) {
+    if (refusal.isEmpty())
+        m_bOutputErrorShown = false;
+    else
+        ReportOutputError(refusal);
     CMIDIKeyboard& piano = Piano();
-    // Notes outside the piano are ignored here, so they never raise the piano's own box.
-    if (note < piano.GetLowNote() || note > piano.GetHighNote())
-        return;
-    if (command == kNoteOn && velocity > 0)
+    // Sounded already: the listener only lights the key and takes the note for the quiz.
+    m_playingIncoming = true;
+    if (on)
         piano.NoteOn(note, piano.GetNoteColor());
-    else if (command == kNoteOff || command == kNoteOn)
+    else
         piano.NoteOff(note);
+    m_playingIncoming = false;
 }
 
 void CHarmovoDlg::RaisePlayed() {

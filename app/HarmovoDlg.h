@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class CDeviceManager;
 class CKeyNameLabels;
 class CMIDIKeyboard;
 class CQuizPresenter;
@@ -84,7 +85,6 @@ protected:
 
 private:
     void ConnectCommands();
-    void OpenDevices(int storedOutput, int storedInput);
     void Shutdown();
     void SaveSettings();
 
@@ -100,7 +100,8 @@ private:
     void OnInstrumentChanged(int program);
 
     void ApplyMode();
-    void PlayIncoming(std::uint32_t msg);
+    // A note from the MIDI input, already sounded on the input thread (refusal: why not).
+    void PlayIncoming(bool on, std::uint8_t note, const QString& refusal);
     void SendNote(std::uint8_t status, std::uint8_t note, std::uint8_t velocity);
     void SendProgramChange();
     void ReportOutputError(const QString& text);
@@ -119,8 +120,10 @@ private:
     QTimer m_tickTimer;
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
+    std::unique_ptr<CDeviceManager> m_devices;
     bool m_bTickCreated = false; // the start-up sequence got as far as the tick
     bool m_bShutDown = false;
     bool m_bOutputErrorShown = false; // one box per run of refused sends
     bool m_bShowingInputError = false;
+    bool m_playingIncoming = false; // the piano's listener is told of a note already sounded
 };

@@ -12,25 +12,30 @@ CMIDIDevicesCommand::CMIDIDevicesCommand(midi::CMIDIOutDevice& output, midi::CMI
                                          std::function<void()> resendInstrument)
     : m_output(output), m_input(input), m_resendInstrument(std::move(resendInstrument)) {}
 
-void CMIDIDevicesCommand::Run(QWidget* owner) {
+bool CMIDIDevicesCommand::Run(QWidget* owner) {
     using OutState = midi::CMIDIOutDevice::State;
     using InState = midi::CMIDIInDevice::State;
+    bool accepted = false;
     try {
         midi::CMIDIDevsDlg dialog(owner);
-        if (m_output.GetState() == OutState::Opened)
+        // A lost device reads Closed, as one that never opened.
+        const bool outClosed = m_output.GetState() != OutState::Opened;
+        const bool inClosed = m_input.GetState() == InState::Closed;
+        if (!outClosed)
             dialog.m_OutDeviceId = m_output.GetDeviceId();
-        if (m_input.GetState() != InState::Closed)
+        if (!inClosed)
             dialog.m_InDeviceId = m_input.GetDeviceId();
         dialog.Populate();
         if (platform::RunDialog(dialog) != QDialog::Accepted)
-            return;
+            return false;
+        accepted = true;
 
-        if (dialog.m_OutDeviceChanged) {
+        if (dialog.m_OutDeviceChanged || (outClosed && dialog.IsOutDeviceSelected())) {
             m_output.Close();
             m_output.Open(dialog.m_OutDeviceId);
             m_resendInstrument();
         }
-        if (dialog.m_InDeviceChanged) {
+        if (dialog.m_InDeviceChanged || (inClosed && dialog.IsInDeviceSelected())) {
             m_input.Close(); // stops it first when started
             m_input.Open(dialog.m_InDeviceId);
             m_input.Start();
@@ -38,4 +43,5 @@ void CMIDIDevicesCommand::Run(QWidget* owner) {
     } catch (const std::exception& e) {
         platform::ShowMessageBox(nullptr, e.what(), "Error", platform::MessageIcon::Error);
     }
+    return accepted;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "MIDI Devices": lets the learner pick the devices and reopens those whose choice changed,
-// sending the instrument again to a new output. A device that fails is reported; the devices
-// already reopened stay as they are.
+// sending the instrument again to a new output; OK also opens the chosen device where the
+// device is closed (it failed at start-up, or its server stopped), so it can be retried. A
+// device that fails is reported; the devices already reopened stay as they are.
 
 #include <functional>
 
@@ -18,7 +19,8 @@ public:
     CMIDIDevicesCommand(midi::CMIDIOutDevice& output, midi::CMIDIInDevice& input,
                         std::function<void()> resendInstrument);
 
-    void Run(QWidget* owner);
+    // True when the learner chose OK (the devices may have changed).
+    bool Run(QWidget* owner);
 
 private:
     midi::CMIDIOutDevice& m_output;

@@ -16,6 +16,8 @@ constexpr auto kLevel = "QALevel";
 constexpr auto kWaitBeforeRetry = "WaitBeforeRetry";
 constexpr auto kWaitBeforeNewQuestion = "WaitBeforeNewQuestion";
 constexpr auto kScore = "Score";
+constexpr auto kInputDeviceName = "InputDeviceName";
+constexpr auto kOutputDeviceName = "OutputDeviceName";
 
 constexpr int kOctaves = 5;
 constexpr int kInstruments = 128;
@@ -62,6 +64,8 @@ void CSettings::Load(QSettings& store) {
     m_bWaitBeforeRetry = ReadInt(store, kWaitBeforeRetry, 1) != 0;
     m_bWaitBeforeNewQuestion = ReadInt(store, kWaitBeforeNewQuestion, 1) != 0;
     m_strScore = store.value(kScore, QString()).toString();
+    m_inputDeviceName = store.value(kInputDeviceName, QString()).toString();
+    m_outputDeviceName = store.value(kOutputDeviceName, QString()).toString();
 
     store.endGroup();
 }
@@ -80,6 +84,8 @@ void CSettings::Save(QSettings& store, bool writeScore) const {
     store.setValue(kWaitBeforeNewQuestion, m_bWaitBeforeNewQuestion ? 1 : 0);
     if (writeScore)
         store.setValue(kScore, m_strScore);
+    store.setValue(kInputDeviceName, m_inputDeviceName);
+    store.setValue(kOutputDeviceName, m_outputDeviceName);
     store.endGroup();
     store.sync();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The eleven values Harmovo remembers between runs, read once at start-up and written once
-// at close, in the group "LastSettings" of a QSettings store (the native per-user store in
-// the application, a temporary file in tests).
+// The values Harmovo remembers between runs, read once at start-up and written once at
+// close, in the group "LastSettings" of a QSettings store (the native per-user store in the
+// application, a temporary file in tests): the eleven of the first release, and the names of
+// the two devices, so a port that moved in the list is still found.
 
 #include <QString>
 
@@ -24,6 +25,8 @@ public:
     bool m_bWaitBeforeRetry = true;
     bool m_bWaitBeforeNewQuestion = true;
     QString m_strScore; // the last quiz's score line, empty when none was kept
+    QString m_inputDeviceName;  // empty: none stored (older settings), or none open
+    QString m_outputDeviceName;
 
     // Reads every value in the stored order. Missing values keep their defaults; values that
     // would index past a table or select nothing fall back to their defaults too.

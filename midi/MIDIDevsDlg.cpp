@@ -42,6 +42,14 @@ CMIDIDevsDlg::CMIDIDevsDlg(QWidget* parent)
 
 CMIDIDevsDlg::~CMIDIDevsDlg() = default;
 
+bool CMIDIDevsDlg::IsOutDeviceSelected() const {
+    return m_ui->outDeviceList->currentIndex() >= 0;
+}
+
+bool CMIDIDevsDlg::IsInDeviceSelected() const {
+    return m_ui->inDeviceList->currentIndex() >= 0;
+}
+
 void CMIDIDevsDlg::Populate() {
     Fill<CMIDIOutDevice>(*m_ui->outDeviceList, m_OutDeviceId);
     Fill<CMIDIInDevice>(*m_ui->inDeviceList, m_InDeviceId);

@@ -27,6 +27,9 @@ public:
 
     // OK: takes the selections whose index differs from the preselected ids.
     void accept() override;
+    // Whether a list had an entry selected at OK (m_OutDeviceId, m_InDeviceId is then it).
+    bool IsOutDeviceSelected() const;
+    bool IsInDeviceSelected() const;
 
     std::uint32_t m_OutDeviceId = 0;
     std::uint32_t m_InDeviceId = 0;

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 #include <filesystem>
 #include <numbers>
 #include <vector>
@@ -207,4 +210,47 @@ TEST(BuiltInSynthDriver, OpensOnTheSystemsAudioOrSaysItCannot) {
         EXPECT_EQ(device.GetState(), CMIDIOutDevice::State::Closed);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A SoundFont whose header is sound but whose body is cut off loads in the background and
+// fails there: the learner hears of it as of a missing one, and the synthesizer's port is
+// lost instead of playing silence.
+TEST(BuiltInSynthDriver, ADamagedSoundFontIsReportedWhenItsBackgroundLoadFails) {
+    if (!std::filesystem::exists(kSoundFont))
+        GTEST_SKIP() << "TimGM6mb.sf2 is not installed (apt-get install timgm6mb-soundfont)";
+    const std::string damaged = testing::TempDir() + "harmovo-damaged.sf2";
+    {
+        std::ifstream whole(kSoundFont, std::ios::binary);
+        std::vector<char> head(100000);
+        whole.read(head.data(), std::streamsize(head.size()));
+        std::ofstream(damaged, std::ios::binary).write(head.data(), std::streamsize(head.size()));
+    }
+    CBuiltInSynthDriver::SOptions options;
+    options.soundFont = damaged;
+    options.audio = false;
+    std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
+    drivers.push_back(std::make_unique<CBuiltInSynthDriver>(options));
+    midi::CMIDISystem system(std::move(drivers));
+    std::mutex mutex;
+    std::condition_variable told;
+    std::vector<std::string> reasons;
+    system.AddLossListener([&](const std::string& reason) {
+        std::lock_guard lock(mutex);
+        reasons.push_back(reason);
+        told.notify_all();
+    });
+
+    CMIDIOutDevice device(system);
+    device.Open(0); // the load goes on in the background
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(told.wait_for(lock, std::chrono::seconds(30), [&] { return !reasons.empty(); }));
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("the SoundFont " + damaged + " cannot be loaded"), std::string::npos)
+        << reasons[0];
+    EXPECT_NE(reasons[0].find("reinstall the package timgm6mb-soundfont"), std::string::npos);
+    lock.unlock();
+    EXPECT_TRUE(device.IsLost());
+    EXPECT_EQ(device.GetState(), CMIDIOutDevice::State::Closed);
+    EXPECT_NO_THROW(CShortMsg(0x90, 60, 127).SendTo(device));
+    std::filesystem::remove(damaged);
 }
