@@ -25,8 +25,7 @@ void ShowError(QWidget* owner, const QString& text) {
 // The device to open: the one of the stored name while it is listed; else the stored id, as
 // older settings have no name; a device no longer there (a name not listed, an id at or past
 // the count, a negative one too) means device 0.
-std::uint32_t Pick(const std::vector<std::string>& names, const QString& storedName,
-                   int storedId) {
+std::uint32_t Pick(const std::vector<std::string>& names, const QString& storedName, int storedId) {
     if (!storedName.isEmpty()) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (QString::fromStdString(names[i]) == storedName)
@@ -34,8 +33,9 @@ std::uint32_t Pick(const std::vector<std::string>& names, const QString& storedN
         }
         return 0;
     }
-    return static_cast<std::uint32_t>(storedId) < names.size() ? static_cast<std::uint32_t>(storedId)
-                                                               : 0u;
+    return static_cast<std::uint32_t>(storedId) < names.size()
+               ? static_cast<std::uint32_t>(storedId)
+               : 0u;
 }
 
 } // namespace

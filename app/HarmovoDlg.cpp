@@ -371,8 +371,7 @@ void CHarmovoDlg::ReceiveShortMsg(std::uint32_t msg, std::uint32_t /*timestamp*/
         refusal = e.what();
     }
     QMetaObject::invokeMethod(
-        this, [this, on, note, refusal] { PlayIncoming(on, note, refusal); },
-        Qt::QueuedConnection);
+        this, [this, on, note, refusal] { PlayIncoming(on, note, refusal); }, Qt::QueuedConnection);
 }
 
 void CHarmovoDlg::OnShortMsgError(std::uint32_t /*msg*/, std::uint32_t /*timestamp*/) {

@@ -24,8 +24,8 @@ public:
     int m_nLevel = 0;
     bool m_bWaitBeforeRetry = true;
     bool m_bWaitBeforeNewQuestion = true;
-    QString m_strScore; // the last quiz's score line, empty when none was kept
-    QString m_inputDeviceName;  // empty: none stored (older settings), or none open
+    QString m_strScore;        // the last quiz's score line, empty when none was kept
+    QString m_inputDeviceName; // empty: none stored (older settings), or none open
     QString m_outputDeviceName;
 
     // Reads every value in the stored order. Missing values keep their defaults; values that

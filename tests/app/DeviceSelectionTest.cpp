@@ -121,3 +121,27 @@ TEST_F(DeviceSelectionTest, AVanishedDeviceIsShownWithoutSelectionAndOkLeavesItA
     EXPECT_TRUE(dialog.m_InDeviceChanged);
     EXPECT_EQ(dialog.m_InDeviceId, 0u);
 }
+
+// A device that failed at start-up (or was lost) is opened by OK on its preselected entry: the
+// learner can retry the built-in synthesizer without a restart.
+TEST_F(DeviceSelectionTest, OkOpensADeviceThatIsClosedEvenWithoutAChange) {
+    Put("Instrument", 40);
+    m_loopback->SetOpenError("no audio output");
+    Open();
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u); // the output and the input
+    ASSERT_EQ(Window().OutDevice().GetState(), midi::CMIDIOutDevice::State::Closed);
+    ASSERT_EQ(Window().InDevice().GetState(), midi::CMIDIInDevice::State::Closed);
+    m_loopback->SetOpenError("");
+    m_loopback->ClearSent();
+
+    Answer(-1, -1, true);
+    RunCommand();
+    EXPECT_EQ(m_shownOut, 0);
+    EXPECT_EQ(Window().OutDevice().GetState(), midi::CMIDIOutDevice::State::Opened);
+    EXPECT_EQ(Window().OutDevice().GetDeviceId(), 0u);
+    EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0xC0, 40, 0}})) << "the instrument again";
+    EXPECT_EQ(Window().InDevice().GetState(), midi::CMIDIInDevice::State::Started);
+    EXPECT_EQ(m_boxes.Boxes().size(), 2u);
+    Close();
+    EXPECT_EQ(Stored("OutputDeviceName").toString(), "Loopback Out A");
+}
