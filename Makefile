@@ -34,7 +34,8 @@ test-asan: deps
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHARMOVO_TSAN=ON -DHARMOVO_BENCHMARKS=OFF
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target harmovo_thread_tests
-	cd $(TSAN_BUILD) && ctest --output-on-failure -j$(JOBS) -L threads
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp \
+		ctest --output-on-failure -j$(JOBS) -L threads
 
 bench: build
 	@for b in $(BUILD)/bench/*/harmovo_bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace midi {
 
@@ -102,10 +104,17 @@ void CJackClient::UnregisterPort(jack_port_t* port) {
 }
 
 bool CJackClient::Connect(const std::string& source, const std::string& destination) {
-    if (!IsAlive())
-        return false;
-    const int result = jack_connect(m_client, source.c_str(), destination.c_str());
-    return result == 0 || result == EEXIST;
+    // A client's ports are listed as soon as they are registered, but JACK connects them only
+    // once the client is active, a moment later: a refusal is retried, briefly.
+    constexpr int kAttempts = 5;
+    for (int attempt = 0; attempt < kAttempts && IsAlive(); ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int result = jack_connect(m_client, source.c_str(), destination.c_str());
+        if (result == 0 || result == EEXIST)
+            return true;
+    }
+    return false;
 }
 
 std::string CJackClient::PortName(jack_port_t* port) const {

@@ -6,7 +6,6 @@
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
-#include <jack/ringbuffer.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,26 +14,19 @@ namespace midi {
 
 namespace {
 
-constexpr std::size_t kQueueBytes = 4096; // 1023 messages: a burst far beyond any quiz's
-constexpr std::size_t kMessageBytes = sizeof(std::uint32_t);
+constexpr std::size_t kQueueLength = 1024; // a burst far beyond any quiz's
 
 } // namespace
 
 CJackMidiOutPort::CJackMidiOutPort(std::shared_ptr<CJackClient> client,
                                    const std::string& destination)
-    : m_client(std::move(client)), m_destination(destination),
+    : m_client(std::move(client)), m_destination(destination), m_queue(kQueueLength),
       m_settleFrames(m_client->SampleRate() / 5) {
-    m_queue = jack_ringbuffer_create(kQueueBytes);
-    if (m_queue == nullptr)
-        throw CMIDIOutException("Out of memory for the MIDI output " + destination + ".");
     m_port = m_client->RegisterPort("out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
-    if (m_port == nullptr) {
-        jack_ringbuffer_free(m_queue);
+    if (m_port == nullptr)
         throw CMIDIOutException("JACK refused a new MIDI output port for " + destination + ".");
-    }
     if (!m_client->Connect(m_client->PortName(m_port), destination)) {
         m_client->UnregisterPort(m_port);
-        jack_ringbuffer_free(m_queue);
         throw CMIDIOutException("The MIDI output " + destination +
                                 " could not be connected: it is no longer there.");
     }
@@ -44,7 +36,6 @@ CJackMidiOutPort::CJackMidiOutPort(std::shared_ptr<CJackClient> client,
 CJackMidiOutPort::~CJackMidiOutPort() {
     m_client->RemoveProcessor(this);
     m_client->UnregisterPort(m_port);
-    jack_ringbuffer_free(m_queue);
 }
 
 bool CJackMidiOutPort::IsLost() const {
@@ -58,10 +49,9 @@ void CJackMidiOutPort::Send(std::uint32_t packed) {
     if (IsLost())
         throw CMIDIOutException("The JACK server has stopped; " + m_destination + " is gone.");
     std::lock_guard lock(m_writerMutex);
-    if (jack_ringbuffer_write_space(m_queue) < kMessageBytes)
+    if (!m_queue.Push(packed))
         throw CMIDIOutException("The MIDI output " + m_destination +
                                 " is not taking messages: JACK has stopped reading them.");
-    jack_ringbuffer_write(m_queue, reinterpret_cast<const char*>(msg.GetBytes()), kMessageBytes);
 }
 
 void CJackMidiOutPort::Process(std::uint32_t frames) {
@@ -74,13 +64,13 @@ void CJackMidiOutPort::Process(std::uint32_t frames) {
         }
         m_settleFrames = 0;
     }
-    std::uint8_t bytes[kMessageBytes];
-    while (jack_ringbuffer_read_space(m_queue) >= kMessageBytes) {
-        jack_ringbuffer_peek(m_queue, reinterpret_cast<char*>(bytes), kMessageBytes);
-        const std::size_t length = CShortMsg::LengthForStatus(bytes[0]);
-        if (jack_midi_event_write(buffer, 0, bytes, length) != 0)
+    std::uint32_t packed = 0;
+    while (m_queue.Peek(packed)) {
+        const CShortMsg msg(packed);
+        const std::size_t length = CShortMsg::LengthForStatus(msg.GetStatus());
+        if (jack_midi_event_write(buffer, 0, msg.GetBytes(), length) != 0)
             break; // this cycle's buffer is full: the rest goes out in the next
-        jack_ringbuffer_read_advance(m_queue, kMessageBytes);
+        m_queue.Pop();
     }
 }
 

@@ -5,8 +5,7 @@
 
 #include "JackProcessor.h"
 #include "MIDIOutBackend.h"
-
-#include <jack/ringbuffer.h>
+#include "ShortMsgQueue.h"
 
 #include <memory>
 #include <mutex>
@@ -36,7 +35,7 @@ private:
     std::shared_ptr<CJackClient> m_client;
     std::string m_destination;
     _jack_port* m_port = nullptr;
-    jack_ringbuffer_t* m_queue = nullptr;
+    CShortMsgQueue m_queue;
     std::mutex m_writerMutex; // the queue has one writer; senders take turns
     // A new connection takes effect only at a later cycle: until it shows, messages wait in
     // the queue (for this many frames at most) rather than go nowhere. Process thread only.

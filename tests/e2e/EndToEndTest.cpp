@@ -91,31 +91,31 @@ protected:
                         .c_str());
         std::this_thread::sleep_for(300ms);
     }
-    bool Exited(pid_t pid) {
-        int status = 0;
-        return ::waitpid(pid, &status, WNOHANG) == pid;
-    }
+    void AnswerTheFirstQuestionOnAMIDIKeyboard();
+    bool ExitsNormally();
+    std::string Settings();
 
     CJackServer m_jack;
     fs::path m_home;
     std::string m_display;
     std::string m_window;
+    fs::path m_learnerLog;
     pid_t m_xvfb = -1;
     pid_t m_learner = -1;
     pid_t m_app = -1;
 };
 
-} // namespace
-
-TEST_F(EndToEndTest, ALearnerOnAMIDIKeyboardAnswersTheFirstQuestionRight) {
+// The learner answers question 1 right on a MIDI keyboard: the learner simulator hears the
+// question on our MIDI output and plays it back on our MIDI input; the test presses Enter.
+void EndToEndTest::AnswerTheFirstQuestionOnAMIDIKeyboard() {
     ASSERT_TRUE(m_jack.IsReady()) << m_jack.Error();
     ASSERT_TRUE(DisplayReady()) << "Xvfb did not start (install the package xvfb)";
 
-    const fs::path learnerLog = m_home / "learner.log";
-    m_learner = m_jack.Spawn({HARMOVO_LEARNER}, learnerLog.string());
+    m_learnerLog = m_home / "learner.log";
+    m_learner = m_jack.Spawn({HARMOVO_LEARNER}, m_learnerLog.string());
     ASSERT_TRUE(
-        WaitFor([&] { return ReadFile(learnerLog).find("ready") != std::string::npos; }, 20s))
-        << ReadFile(learnerLog);
+        WaitFor([&] { return ReadFile(m_learnerLog).find("ready") != std::string::npos; }, 20s))
+        << ReadFile(m_learnerLog);
 
     // Output 0 is the built-in synthesizer; 1 is the learner's ear, input 0 its keyboard.
     std::ofstream(m_home / ".config" / "Quillbrook" / "harmovo.conf")
@@ -138,19 +138,75 @@ TEST_F(EndToEndTest, ALearnerOnAMIDIKeyboardAnswersTheFirstQuestionRight) {
     Click(83, 30);
     ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo:   Submit the Answer.."; }, 30s))
         << "caption: " << Caption() << "\nlearner:\n"
-        << ReadFile(learnerLog);
+        << ReadFile(m_learnerLog);
 
     std::system(("xdotool windowfocus --sync " + m_window + " key Return").c_str());
     ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo: Right Answer..."; }, 20s))
         << "caption: " << Caption();
+}
 
-    // File | Exit saves the score of the quiz.
+// File | Exit; true when the application then ended normally, with status 0.
+bool EndToEndTest::ExitsNormally() {
     Click(20, 8);
     Click(35, 30);
-    ASSERT_TRUE(WaitFor([&] { return Exited(m_app); }, 20s));
+    int status = -1;
+    const bool ended = WaitFor([&] { return ::waitpid(m_app, &status, WNOHANG) == m_app; }, 20s);
     m_app = -1;
-    const std::string settings = ReadFile(m_home / ".config" / "Quillbrook" / "harmovo.conf");
-    EXPECT_NE(settings.find("Score=Score: 1/36  Accuracy: 100.00  Efficiency: 100.00"),
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string EndToEndTest::Settings() {
+    return ReadFile(m_home / ".config" / "Quillbrook" / "harmovo.conf");
+}
+
+} // namespace
+
+TEST_F(EndToEndTest, ALearnerOnAMIDIKeyboardAnswersTheFirstQuestionRight) {
+    AnswerTheFirstQuestionOnAMIDIKeyboard();
+    if (HasFatalFailure())
+        return;
+    // File | Exit saves the score of the quiz.
+    ASSERT_TRUE(ExitsNormally());
+    EXPECT_NE(Settings().find("Score=Score: 1/36  Accuracy: 100.00  Efficiency: 100.00"),
               std::string::npos)
-        << settings;
+        << Settings();
+}
+
+// The JACK server stops under the quiz's MIDI output and input: one box says so, the learner
+// plays on, and File | Exit ends the program normally with the score and every setting saved.
+TEST_F(EndToEndTest, TheMIDIServerStoppingMidQuizLosesNothing) {
+    AnswerTheFirstQuestionOnAMIDIKeyboard();
+    if (HasFatalFailure())
+        return;
+    CJackServer::End(m_learner);
+    m_learner = -1;
+    m_jack.Stop();
+
+    std::string box;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            box = Output("xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -1");
+            return !box.empty();
+        },
+        20s))
+        << "no box about the lost devices; application output:\n"
+        << ReadFile(m_home / "harmovo.log");
+    std::system(("xdotool windowfocus --sync " + box + " key Return").c_str());
+    ASSERT_TRUE(WaitFor(
+        [&] { return Output("xdotool search --onlyvisible --name '^Error$' 2>/dev/null").empty(); },
+        20s));
+
+    // The learner plays on: the next question, notes on the computer keyboard, a submit.
+    std::system(("xdotool windowfocus --sync " + m_window + " key Return").c_str());
+    ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo: Awaiting Answer..."; }, 30s))
+        << "caption: " << Caption();
+    std::system(("xdotool windowfocus --sync " + m_window + " key z x c Return").c_str());
+
+    ASSERT_TRUE(ExitsNormally()) << ReadFile(m_home / "harmovo.log");
+    const std::string settings = Settings();
+    // Question 2 took three key presses for its one note: (2/3 + 1) / 2, and question 1 was
+    // perfect, so the efficiency is their mean whatever the answer was.
+    EXPECT_NE(settings.find("Efficiency: 91.67\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("OutputDeviceName=Learner In:in"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("InputDeviceName=Learner Out:out"), std::string::npos) << settings;
 }

@@ -51,8 +51,14 @@ CJackServer::CJackServer() : m_name("harmovo-test") {
 }
 
 CJackServer::~CJackServer() {
-    End(m_pid);
+    Stop();
     ::unsetenv("JACK_DEFAULT_SERVER");
+}
+
+void CJackServer::Stop() {
+    End(m_pid);
+    m_pid = -1;
+    m_ready = false;
 }
 
 pid_t CJackServer::Spawn(const std::vector<std::string>& argv, const std::string& outputFile) {

@@ -19,6 +19,9 @@ public:
     const std::string& Error() const { return m_error; }
     const std::string& Name() const { return m_name; }
 
+    // Stops the server now, as a crash or a user would (TERM), and waits for it to end.
+    void Stop();
+
     // Starts a program with this server as its JACK server; stdout goes to outputFile (or
     // nowhere when empty). Returns the process id, or -1.
     pid_t Spawn(const std::vector<std::string>& argv, const std::string& outputFile = "");

@@ -3,6 +3,7 @@
 // told, and once a server runs again its ports are listed and open as before.
 #include "JackServer.h"
 
+#include "RecordingReceiver.h"
 #include "midi/BuiltInSynthDriver.h"
 #include "midi/JackClient.h"
 #include "midi/JackMidiDriver.h"
@@ -10,7 +11,6 @@
 #include "midi/MIDIOutDevice.h"
 #include "midi/MIDISystem.h"
 #include "midi/ShortMsg.h"
-#include "RecordingReceiver.h"
 
 #include <gtest/gtest.h>
 
@@ -111,8 +111,8 @@ protected:
         const auto client = midi::CJackClient::Get();
         return client && Eventually([] {
                    jack_status_t status{};
-                   jack_client_t* other = jack_client_open("harmovo-look", JackNoStartServer,
-                                                           &status);
+                   jack_client_t* other =
+                       jack_client_open("harmovo-look", JackNoStartServer, &status);
                    if (other == nullptr)
                        return false;
                    const char** ports = jack_get_ports(other, "Harmovo:left", nullptr, 0);

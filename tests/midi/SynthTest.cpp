@@ -12,9 +12,9 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <filesystem>
 #include <numbers>
 #include <vector>
 
