@@ -16,7 +16,9 @@ int CHarmovoApp::Run(int argc, char** argv) {
     const midi::CScopedMIDISystem installed(*midiSystem);
 
     QSettings settings;
-    CHarmovoDlg window(settings);
+    SHarmovoDlgOptions options;
+    options.openDevicesWhenShown = true; // the window first, then the devices
+    CHarmovoDlg window(settings, options);
     window.Initialize();
     window.show();
     return app.exec();

@@ -168,7 +168,10 @@ void CHarmovoDlg::Initialize() {
 
     // A device that fails is reported and the rest of the start-up goes on, so the quiz and
     // the settings keep working without it.
-    m_devices->OpenStored(stored, *this);
+    if (m_options.openDevicesWhenShown)
+        m_devicesToOpen = std::make_unique<CSettings>(stored);
+    else
+        m_devices->OpenStored(stored, *this);
 
     m_nMode = stored.m_nMode;
     ApplyMode();
@@ -196,6 +199,22 @@ void CHarmovoDlg::Initialize() {
     if (m_options.startTickTimer)
         m_tickTimer.start();
     piano.setFocus();
+}
+
+bool CHarmovoDlg::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && m_devicesToOpen) {
+        // After this paint has reached the screen.
+        QMetaObject::invokeMethod(this, &CHarmovoDlg::OpenDevices, Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
+}
+
+void CHarmovoDlg::OpenDevices() {
+    if (!m_devicesToOpen)
+        return;
+    const std::unique_ptr<CSettings> stored = std::move(m_devicesToOpen);
+    m_devices->OpenStored(*stored, *this);
+    SendProgramChange();
 }
 
 void CHarmovoDlg::Tick() {

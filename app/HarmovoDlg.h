@@ -20,6 +20,7 @@
 #include <optional>
 
 class CDeviceManager;
+class CSettings;
 class CKeyNameLabels;
 class CMIDIKeyboard;
 class CQuizPresenter;
@@ -36,6 +37,9 @@ struct SHarmovoDlgOptions {
     std::optional<CQuestionPlayer::STiming> playerTiming;
     // Where the manual is looked for; the executable's folder when empty.
     QString manualFolder;
+    // Open the MIDI devices once the window has been painted, not in Initialize: the window
+    // shows at once, and a slow device (an audio server, a MIDI client) brings its box over it.
+    bool openDevicesWhenShown = false;
 };
 
 class CHarmovoDlg : public QMainWindow,
@@ -50,6 +54,8 @@ public:
     ~CHarmovoDlg() override;
 
     // The start-up sequence: piano, devices, stored settings, the question player, the tick.
+    // With openDevicesWhenShown the devices open after the first paint, then hear the
+    // instrument.
     void Initialize();
     // One tick of the quiz (the timer calls it every 500 ms).
     void Tick();
@@ -81,10 +87,12 @@ public:
     void OnTestComplete(const Tamsu::CEventSource* sender, Tamsu::CEventHandlerArgs* args);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void ConnectCommands();
+    void OpenDevices();
     void Shutdown();
     void SaveSettings();
 
@@ -121,7 +129,8 @@ private:
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
     std::unique_ptr<CDeviceManager> m_devices;
-    bool m_bTickCreated = false; // the start-up sequence got as far as the tick
+    std::unique_ptr<CSettings> m_devicesToOpen; // stored devices waiting for the first paint
+    bool m_bTickCreated = false;                // the start-up sequence got as far as the tick
     bool m_bShutDown = false;
     bool m_bOutputErrorShown = false; // one box per run of refused sends
     bool m_bShowingInputError = false;

@@ -125,3 +125,27 @@ TEST_F(DeviceLifeTest, ALossOfPortsNotInUseShowsNothing) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
+
+// The application opens its devices only once the window has been painted, so the window
+// shows at once; then the output hears the instrument.
+TEST_F(DeviceLifeTest, DevicesCanOpenOnceTheWindowIsPainted) {
+    Put("Instrument", 40);
+    m_store = Store();
+    SHarmovoDlgOptions options;
+    options.startTickTimer = false;
+    options.openDevicesWhenShown = true;
+    m_window = std::make_unique<CHarmovoDlg>(*m_store, options);
+    m_window->Initialize();
+    EXPECT_EQ(Window().OutDevice().GetState(), midi::CMIDIOutDevice::State::Closed);
+    EXPECT_EQ(Window().InDevice().GetState(), midi::CMIDIInDevice::State::Closed);
+    EXPECT_TRUE(m_loopback->Calls().empty());
+
+    Window().show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Window().InDevice().GetState() == midi::CMIDIInDevice::State::Started; },
+        5000));
+    EXPECT_EQ(Window().OutDevice().GetState(), midi::CMIDIOutDevice::State::Opened);
+    EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0xC0, 40, 0}}));
+    EXPECT_EQ(m_loopback->Calls(),
+              (std::vector<std::string>{"open out 0", "open in 0", "start in 0"}));
+}
