@@ -81,12 +81,11 @@ public:
         spawn.outputFile = target.log;
         spawn.holdStdinOpen = true; // its shell reads stdin and ends at its end: we hold it open
         target.process.Start(
-            {m_options.Text("fluidsynth"), "-a", "jack", "-m", "jack", "-r",
-             m_options.Text("rate"),
+            {m_options.Text("fluidsynth"), "-a", "jack", "-m", "jack", "-r", m_options.Text("rate"),
              // The JACK driver renders in JACK's own period; the smallest buffers regardless.
-             "-z", "64", "-c", "2", "-o", "audio.jack.id=" + client, "-o",
-             "midi.jack.id=" + client, "-o", "audio.jack.autoconnect=0", "-o",
-             "midi.autoconnect=0", m_options.Text("soundfont")},
+             "-z", "64", "-c", "2", "-o", "audio.jack.id=" + client, "-o", "midi.jack.id=" + client,
+             "-o", "audio.jack.autoconnect=0", "-o", "midi.autoconnect=0",
+             m_options.Text("soundfont")},
             spawn);
         Connect(target, client + ":midi_00", client + ":left", client + ":right");
     }
@@ -97,18 +96,22 @@ public:
         while (!PlayOne(target)) {
             if (Clock::now() > deadline || !target.process.IsRunning())
                 throw std::runtime_error(target.label + " made no sound within " +
-                                         std::to_string(m_timeout.count()) +
-                                         " s; its output:\n" + Tail(target.log));
+                                         std::to_string(m_timeout.count()) + " s; its output:\n" +
+                                         Tail(target.log));
         }
         for (int i = 0; i < m_options.Int("warmup"); ++i)
             PlayOne(target);
     }
 
     void Measure(STarget& target) {
-        if (const std::optional<double> ms = PlayOne(target))
+        const std::optional<double> ms = PlayOne(target);
+        if (ms)
             target.latency.Add(*ms);
         else
             ++target.missed;
+        if (m_options.Int("verbose") != 0)
+            std::fprintf(stderr, "  %s: %s\n", target.label.c_str(),
+                         ms ? (std::to_string(*ms) + " ms").c_str() : "no sound");
         if (!target.process.IsRunning())
             throw std::runtime_error(target.label + " ended during the measurement; its output:\n" +
                                      Tail(target.log));
@@ -121,8 +124,9 @@ private:
 
     void Connect(STarget& target, const std::string& midiIn, const std::string& left,
                  const std::string& right) {
-        m_probe.WaitForPorts({midiIn, left, right}, target.process.StartedAt() + m_timeout,
-                             [&] { return target.process.IsRunning(); }, target.label);
+        m_probe.WaitForPorts(
+            {midiIn, left, right}, target.process.StartedAt() + m_timeout,
+            [&] { return target.process.IsRunning(); }, target.label);
         m_probe.Connect(target.index, midiIn, left, right);
     }
 
@@ -178,8 +182,7 @@ void Report(const CCommandLine& options, const STarget& harmovo, const STarget& 
             std::printf(", %d without sound", target->missed);
         std::printf(")\n");
     }
-    const double periods =
-        (harmovo.latency.Median() - fluidsynth.latency.Median()) / periodMs;
+    const double periods = (harmovo.latency.Median() - fluidsynth.latency.Median()) / periodMs;
     std::printf("  difference of the medians: %.2f periods (target: at most 1: %s)\n", periods,
                 periods <= 1.0 ? "met" : "not met");
 }
@@ -218,6 +221,7 @@ int main(int argc, char** argv) {
     options.Declare("hold", "150", "ms from a note-on to its note-off");
     options.Declare("gap", "400", "ms from one note-on to the next (of either synthesizer)");
     options.Declare("quiet", "100", "ms of silence a synthesizer needs before its next note");
+    options.Declare("verbose", "0", "1 prints each note's latency as it comes");
     options.Declare("timeout", "20", "seconds a synthesizer may take to start and sound");
     if (!options.Parse(argc, argv))
         return 2;

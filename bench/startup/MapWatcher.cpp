@@ -31,8 +31,8 @@ CMapWatcher::CMapWatcher(const std::string& display) {
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
     // A round trip: once it is back, the server has taken the selection.
-    XcbReply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(
-        m_connection, xcb_get_input_focus(m_connection), nullptr));
+    XcbReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 CMapWatcher::~CMapWatcher() {
@@ -40,8 +40,8 @@ CMapWatcher::~CMapWatcher() {
 }
 
 void CMapWatcher::Drain() {
-    XcbReply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(
-        m_connection, xcb_get_input_focus(m_connection), nullptr));
+    XcbReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     while (XcbReply<xcb_generic_event_t>(xcb_poll_for_event(m_connection)))
         ;
 }

@@ -49,8 +49,11 @@ class CStartupBench {
 public:
     explicit CStartupBench(const CCommandLine& options)
         : m_options(options), m_home("harmovo-bench-startup"),
-          m_jack(options.Int("rate"), options.Int("period"), Log("jackd")),
-          m_display(Log("xvfb")), m_watcher(m_display.Name()),
+          m_jack(options.Int("rate"), options.Int("period"), Log("jackd")), m_display(Log("xvfb")),
+          m_watcher(m_display.Name()),
+          m_probe("harmovo-bench", static_cast<float>(options.Number("threshold"))),
+          m_ports({options.Text("harmovo-in"), options.Text("harmovo-left"),
+                   options.Text("harmovo-right")}),
           m_timeout(std::chrono::seconds(options.Int("timeout"))) {
         m_environment = m_home.Environment();
         m_environment.push_back({"DISPLAY", m_display.Name()});
@@ -63,6 +66,7 @@ public:
         for (int run = -m_options.Int("warmup"); run < runs; ++run) {
             for (SProgram* program : {&bare, &harmovo}) {
                 const double ms = TimeToWindow(*program);
+                Trace(program->label + " window", run, ms);
                 if (run >= 0)
                     program->mapped.Add(ms);
             }
@@ -70,17 +74,16 @@ public:
     }
 
     CSampleStats MeasureFirstSound() {
-        CJackNoteProbe probe("harmovo-bench", static_cast<float>(m_options.Number("threshold")));
+        CJackNoteProbe& probe = m_probe;
         const int target = probe.AddTarget("harmovo");
         // Our MIDI output is the only one on the server, so it is Harmovo's input device 0.
         m_home.WriteHarmovoSettings({{"OutputDevice", "0"},
                                      {"InputDevice", "0"},
                                      {"InputDeviceName", probe.KeysPort(target)}});
-        const std::vector<std::string> ports = {m_options.Text("harmovo-in"),
-                                                m_options.Text("harmovo-left"),
-                                                m_options.Text("harmovo-right")};
+        const std::vector<std::string>& ports = m_ports;
         const auto rate = static_cast<double>(probe.Rate());
-        const auto interval = static_cast<jack_nframes_t>(rate * m_options.Int("note-every") / 1000);
+        const auto interval =
+            static_cast<jack_nframes_t>(rate * m_options.Int("note-every") / 1000);
 
         CSampleStats firstSound;
         const int runs = m_options.Int("runs");
@@ -99,24 +102,23 @@ public:
             while (!probe.HeardAt(target)) {
                 CInterruptGuard::Check();
                 if (!alive() || Clock::now() > deadline)
-                    throw std::runtime_error(
-                        "Harmovo's synthesizer made no sound within " +
-                        std::to_string(m_timeout.count()) + " s of its start; its output:\n" +
-                        Tail(Log("harmovo")));
+                    throw std::runtime_error("Harmovo's synthesizer made no sound within " +
+                                             std::to_string(m_timeout.count()) +
+                                             " s of its start; its output:\n" +
+                                             Tail(Log("harmovo")));
                 std::this_thread::sleep_for(1ms);
             }
-            const auto execMicros =
-                std::chrono::duration_cast<std::chrono::microseconds>(
-                    harmovo.StartedAt().time_since_epoch())
-                    .count() +
-                jackMinusSteady;
+            const auto execMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                        harmovo.StartedAt().time_since_epoch())
+                                        .count() +
+                                    jackMinusSteady;
             const double ms =
                 (static_cast<double>(probe.TimeOfFrame(*probe.HeardAt(target))) - execMicros) /
                 1000.0;
             harmovo.End();
             probe.StopRepeating(target);
-            // The next run's clients get these names only once the server has dropped these.
-            probe.WaitForPortsGone(ports, Clock::now() + 10s);
+            WaitForHarmovosPortsGone();
+            Trace("Harmovo first sound", run, ms);
             if (run >= 0)
                 firstSound.Add(ms);
         }
@@ -126,6 +128,12 @@ public:
     const std::string& Display() const { return m_display.Name(); }
 
 private:
+    void Trace(const std::string& what, int run, double ms) const {
+        if (m_options.Int("verbose") != 0)
+            std::fprintf(stderr, "  %s%s: %.1f ms\n", what.c_str(), run < 0 ? " (warm-up)" : "",
+                         ms);
+    }
+
     std::string Log(const std::string& name) const {
         return (m_home.Path() / (name + ".log")).string();
     }
@@ -137,17 +145,25 @@ private:
         spawn.environment = m_environment;
         spawn.outputFile = Log("window");
         child.Start({program.path}, spawn);
-        const auto mapped = m_watcher.WaitForMap(child.StartedAt() + m_timeout,
-                                                 [&] { return child.IsRunning(); });
+        const auto mapped =
+            m_watcher.WaitForMap(child.StartedAt() + m_timeout, [&] { return child.IsRunning(); });
         if (!mapped) {
             throw std::runtime_error(program.label + " showed no window within " +
                                      std::to_string(m_timeout.count()) +
                                      " s (or ended); its output:\n" + Tail(Log("window")));
         }
         child.End();
-        // Lets the X server and JACK drop the ended program's windows and clients.
+        WaitForHarmovosPortsGone();
+        // Lets the X server drop the ended program's windows.
         std::this_thread::sleep_for(100ms);
         return Ms(*mapped - child.StartedAt());
+    }
+
+    // JACK keeps the clients of a program ended in the middle of a cycle until its client
+    // time-out; the next Harmovo would get other names (and start against a stalled graph).
+    void WaitForHarmovosPortsGone() {
+        if (!m_probe.WaitForPortsGone(m_ports, Clock::now() + 10s))
+            throw std::runtime_error("the JACK server kept an ended Harmovo's ports for 10 s");
     }
 
     const CCommandLine& m_options;
@@ -155,6 +171,9 @@ private:
     CBenchJackServer m_jack;
     CVirtualDisplay m_display;
     CMapWatcher m_watcher;
+    // No ports until the first-sound runs: during the window runs it only watches ports go.
+    CJackNoteProbe m_probe;
+    std::vector<std::string> m_ports;
     std::chrono::seconds m_timeout;
     CChildProcess::Environment m_environment;
 };
@@ -178,6 +197,7 @@ int main(int argc, char** argv) {
     options.Declare("threshold", "0.001", "a sample above this (absolute) counts as sound");
     options.Declare("note-every", "20", "first sound: a note-on every this many ms");
     options.Declare("first-sound", "1", "0 skips the first-sound measurement");
+    options.Declare("verbose", "0", "1 prints each run's time as it comes");
     options.Declare("timeout", "20", "seconds a program may take to show its window or sound");
     if (!options.Parse(argc, argv))
         return 2;

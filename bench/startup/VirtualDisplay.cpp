@@ -45,8 +45,8 @@ CVirtualDisplay::CVirtualDisplay(const std::string& logFile) {
     CChildProcess::SOptions spawn;
     spawn.outputFile = logFile;
     spawn.passFd = pipe.WriteEnd();
-    m_process.Start(
-        {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, spawn);
+    m_process.Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                    spawn);
     pipe.CloseWriteEnd(); // the end of file then tells that Xvfb ended
 
     std::string number;

@@ -56,9 +56,10 @@ CBenchJackServer::CBenchJackServer(int rate, int period, const std::string& logF
                                  " is already running (left over from a killed benchmark?); "
                                  "end it first");
     }
-    // Without real-time scheduling a busy machine can stall a client for a while: a long
-    // client time-out keeps the server from dropping it.
-    m_process.Start({"jackd", "-n", kName, "--no-realtime", "-t", "10000", "-d", "dummy", "-r",
+    // The client time-out is also how long the server keeps the clients of a program that
+    // was ended (TERM) in the middle of a cycle, and the next run of it waits for their
+    // names: 2 s still lets a busy machine stall a client without real-time scheduling.
+    m_process.Start({"jackd", "-n", kName, "--no-realtime", "-t", "2000", "-d", "dummy", "-r",
                      std::to_string(rate), "-p", std::to_string(period)},
                     Output(logFile));
     // Ready in about half a second here; the bound is generous for a loaded machine.
@@ -67,7 +68,8 @@ CBenchJackServer::CBenchJackServer(int rate, int period, const std::string& logF
         CInterruptGuard::Check();
         if (!m_process.IsRunning())
             throw std::runtime_error("jackd ended at once (is the package jackd2 installed? "
-                                     "its output is in " + logFile + ")");
+                                     "its output is in " +
+                                     logFile + ")");
         if (ServerAnswers())
             return;
         std::this_thread::sleep_for(50ms);

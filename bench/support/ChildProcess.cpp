@@ -113,8 +113,7 @@ void CChildProcess::Start(const std::vector<std::string>& argv, const SOptions& 
             throw std::runtime_error("no pipe for " + m_name);
         posix_spawn_file_actions_adddup2(&setup.m_actions, stdinPipe[0], STDIN_FILENO);
     } else {
-        posix_spawn_file_actions_addopen(&setup.m_actions, STDIN_FILENO, "/dev/null", O_RDONLY,
-                                         0);
+        posix_spawn_file_actions_addopen(&setup.m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }
     const std::string output = options.outputFile.empty() ? "/dev/null" : options.outputFile;
     posix_spawn_file_actions_addopen(&setup.m_actions, STDOUT_FILENO, output.c_str(),

@@ -23,8 +23,7 @@ bool CCommandLine::Parse(int argc, char** argv) {
             argument.rfind("--", 0) == 0 ? argument.substr(2, equals - 2) : std::string();
         const auto option = m_options.find(name);
         if (equals == std::string::npos || option == m_options.end()) {
-            std::fprintf(stderr, "%s: unknown option %s (try --help)\n", argv[0],
-                         argument.c_str());
+            std::fprintf(stderr, "%s: unknown option %s (try --help)\n", argv[0], argument.c_str());
             return false;
         }
         option->second.value = argument.substr(equals + 1);

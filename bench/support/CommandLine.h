@@ -12,8 +12,7 @@ class CCommandLine {
 public:
     explicit CCommandLine(std::string purpose) : m_purpose(std::move(purpose)) {}
 
-    void Declare(const std::string& name, const std::string& defaultValue,
-                 const std::string& help);
+    void Declare(const std::string& name, const std::string& defaultValue, const std::string& help);
     // Reads argv; returns false (after printing the help, or what is wrong) when the program
     // should stop: with "--help", or an unknown or malformed option.
     bool Parse(int argc, char** argv);

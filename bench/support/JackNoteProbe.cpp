@@ -30,8 +30,7 @@ bool AtOrAfter(jack_nframes_t frame, jack_nframes_t reference) {
 jack_client_t* OpenClient(const std::string& name) {
     jack_status_t status{};
     jack_client_t* client = jack_client_open(
-        name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
-        &status);
+        name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
     if (client == nullptr)
         throw std::runtime_error("the JACK client " + name + " could not be opened (status 0x" +
                                  std::to_string(static_cast<int>(status)) + ")");
@@ -122,9 +121,8 @@ void CJackNoteProbe::WaitForChange(std::chrono::milliseconds slice) {
     m_changed.wait_for(lock, slice, [&] { return m_changes != seen; });
 }
 
-void CJackNoteProbe::WaitForPorts(const std::vector<std::string>& names,
-                                  Clock::time_point deadline, const std::function<bool()>& alive,
-                                  const std::string& what) {
+void CJackNoteProbe::WaitForPorts(const std::vector<std::string>& names, Clock::time_point deadline,
+                                  const std::function<bool()>& alive, const std::string& what) {
     for (;;) {
         CInterruptGuard::Check();
         if (m_gone.load())

@@ -21,8 +21,8 @@ double CSampleStats::Percentile(double percent) const {
         throw std::logic_error("percentile of no values");
     std::vector<double> sorted = m_values;
     std::sort(sorted.begin(), sorted.end());
-    const auto rank = static_cast<std::size_t>(
-        std::ceil(percent / 100.0 * static_cast<double>(sorted.size())));
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(percent / 100.0 * static_cast<double>(sorted.size())));
     return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
