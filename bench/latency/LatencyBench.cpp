@@ -28,6 +28,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kNote = 60;
 constexpr int kVelocity = 100;
 constexpr const char* kFluidSynthClient = "harmovo-bench-fluidsynth";
+constexpr const char* kPortHint =
+    "Harmovo's port names are options: --harmovo-in, --harmovo-left, --harmovo-right";
 
 struct STarget {
     std::string label;
@@ -68,7 +70,7 @@ public:
         spawn.outputFile = target.log;
         target.process.Start({m_options.Text("harmovo")}, spawn);
         Connect(target, m_options.Text("harmovo-in"), m_options.Text("harmovo-left"),
-                m_options.Text("harmovo-right"));
+                m_options.Text("harmovo-right"), kPortHint);
     }
 
     // The fluidsynth program with its JACK audio and MIDI drivers sharing one client, so it
@@ -123,10 +125,10 @@ private:
     }
 
     void Connect(STarget& target, const std::string& midiIn, const std::string& left,
-                 const std::string& right) {
+                 const std::string& right, const std::string& hint = "") {
         m_probe.WaitForPorts(
             {midiIn, left, right}, target.process.StartedAt() + m_timeout,
-            [&] { return target.process.IsRunning(); }, target.label);
+            [&] { return target.process.IsRunning(); }, target.label, hint);
         m_probe.Connect(target.index, midiIn, left, right);
     }
 

@@ -122,7 +122,8 @@ void CJackNoteProbe::WaitForChange(std::chrono::milliseconds slice) {
 }
 
 void CJackNoteProbe::WaitForPorts(const std::vector<std::string>& names, Clock::time_point deadline,
-                                  const std::function<bool()>& alive, const std::string& what) {
+                                  const std::function<bool()>& alive, const std::string& what,
+                                  const std::string& hint) {
     for (;;) {
         CInterruptGuard::Check();
         if (m_gone.load())
@@ -144,7 +145,7 @@ void CJackNoteProbe::WaitForPorts(const std::vector<std::string>& names, Clock::
             problem += "\n  Ports on the server:";
             for (const std::string& name : AllPorts())
                 problem += " '" + name + "'";
-            throw std::runtime_error(problem);
+            throw std::runtime_error(problem + (hint.empty() ? "" : "\n  " + hint));
         }
         // Woken by each port registration; the slice only bounds the checks above.
         WaitForChange(20ms);

@@ -42,7 +42,8 @@ public:
     // turns false (the program that should make them ended), or on Ctrl-C; the message lists
     // the ports that do exist, so a wrong name shows at once.
     void WaitForPorts(const std::vector<std::string>& names, Clock::time_point deadline,
-                      const std::function<bool()>& alive, const std::string& what);
+                      const std::function<bool()>& alive, const std::string& what,
+                      const std::string& hint = "");
     // Waits until none of the named ports exists (an ended client's are removed by the
     // server a little later); false at the deadline.
     bool WaitForPortsGone(const std::vector<std::string>& names, Clock::time_point deadline);
