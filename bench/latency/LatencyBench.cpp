@@ -97,9 +97,9 @@ public:
         const auto deadline = Clock::now() + m_timeout;
         while (!PlayOne(target)) {
             if (Clock::now() > deadline || !target.process.IsRunning())
-                throw std::runtime_error(target.label + " made no sound within " +
-                                         std::to_string(m_timeout.count()) + " s; its output:\n" +
-                                         Tail(target.log));
+                throw std::runtime_error(
+                    target.label + " made no sound within " + std::to_string(m_timeout.count()) +
+                    " s (" + target.process.Describe() + "); its output:\n" + Tail(target.log));
         }
         for (int i = 0; i < m_options.Int("warmup"); ++i)
             PlayOne(target);
@@ -115,7 +115,8 @@ public:
             std::fprintf(stderr, "  %s: %s\n", target.label.c_str(),
                          ms ? (std::to_string(*ms) + " ms").c_str() : "no sound");
         if (!target.process.IsRunning())
-            throw std::runtime_error(target.label + " ended during the measurement; its output:\n" +
+            throw std::runtime_error(target.label + " ended during the measurement (" +
+                                     target.process.Describe() + "); its output:\n" +
                                      Tail(target.log));
     }
 

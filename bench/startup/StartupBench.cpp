@@ -106,9 +106,9 @@ public:
                 if (!alive() || Clock::now() > deadline)
                     throw std::runtime_error("Harmovo's synthesizer made no sound within " +
                                              std::to_string(m_timeout.count()) +
-                                             " s of its start; its output:\n" +
-                                             Tail(Log("harmovo")));
-                std::this_thread::sleep_for(1ms);
+                                             " s of its start (" + harmovo.Describe() +
+                                             "); its output:\n" + Tail(Log("harmovo")));
+                std::this_thread::sleep_for(5ms); // the time comes from the frame, not from here
             }
             const auto execMicros = std::chrono::duration_cast<std::chrono::microseconds>(
                                         harmovo.StartedAt().time_since_epoch())
@@ -151,8 +151,8 @@ private:
             m_watcher.WaitForMap(child.StartedAt() + m_timeout, [&] { return child.IsRunning(); });
         if (!mapped) {
             throw std::runtime_error(program.label + " showed no window within " +
-                                     std::to_string(m_timeout.count()) +
-                                     " s (or ended); its output:\n" + Tail(Log("window")));
+                                     std::to_string(m_timeout.count()) + " s (" + child.Describe() +
+                                     "); its output:\n" + Tail(Log("window")));
         }
         child.End();
         WaitForHarmovosPortsGone();

@@ -150,6 +150,15 @@ bool CChildProcess::IsRunning() {
     return true;
 }
 
+std::string CChildProcess::Describe() {
+    if (IsRunning())
+        return "running";
+    if (WIFSIGNALED(m_status))
+        return "killed by signal " + std::to_string(WTERMSIG(m_status)) + " (" +
+               strsignal(WTERMSIG(m_status)) + ")";
+    return "exited with " + std::to_string(WEXITSTATUS(m_status));
+}
+
 void CChildProcess::End(std::chrono::milliseconds grace) {
     if (m_pid <= 0)
         return;

@@ -43,6 +43,8 @@ public:
     // False once the child has ended (and is reaped); its wait status in ExitStatus().
     bool IsRunning();
     int ExitStatus() const { return m_status; }
+    // "exited with 1", "killed by signal 11", or "running".
+    std::string Describe();
     // TERM, then KILL after the grace, and reaped. Nothing when not running.
     void End(std::chrono::milliseconds grace = std::chrono::seconds(5));
 
