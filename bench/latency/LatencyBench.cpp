@@ -120,6 +120,8 @@ public:
                                      Tail(target.log));
     }
 
+    int Xruns() const { return m_probe.Xruns(); }
+
 private:
     std::string Log(const std::string& name) const {
         return (m_home.Path() / (name + ".log")).string();
@@ -172,7 +174,8 @@ private:
     std::chrono::seconds m_timeout;
 };
 
-void Report(const CCommandLine& options, const STarget& harmovo, const STarget& fluidsynth) {
+void Report(const CCommandLine& options, const STarget& harmovo, const STarget& fluidsynth,
+            int xruns) {
     const double periodMs = 1000.0 * options.Int("period") / options.Int("rate");
     std::printf("MIDI note-on to the synthesizer's first sample above %s (JACK dummy backend, "
                 "period %d at %d Hz = %.2f ms), notes interleaved:\n",
@@ -188,6 +191,12 @@ void Report(const CCommandLine& options, const STarget& harmovo, const STarget& 
     const double periods = (harmovo.latency.Median() - fluidsynth.latency.Median()) / periodMs;
     std::printf("  difference of the medians: %.2f periods (target: at most 1: %s)\n", periods,
                 periods <= 1.0 ? "met" : "not met");
+    // Without real-time scheduling a loaded machine makes the server skip clients now and
+    // then; a note lost in such a cycle is the machine's doing.
+    if (harmovo.missed + fluidsynth.missed > 0)
+        std::printf("  (notes without sound: the JACK server reported %d late cycles while the "
+                    "notes played)\n",
+                    xruns);
 }
 
 // Harmovo takes Debian's default General MIDI SoundFont; a comparison is fair only when that
@@ -241,6 +250,7 @@ int main(int argc, char** argv) {
         bench.StartFluidSynth(fluidsynth);
         bench.WarmUp(harmovo);
         bench.WarmUp(fluidsynth);
+        const int xrunsBefore = bench.Xruns();
         for (int i = 0; i < options.Int("notes"); ++i) {
             bench.Measure(harmovo);
             bench.Measure(fluidsynth);
@@ -250,7 +260,7 @@ int main(int argc, char** argv) {
                 target->missed > static_cast<int>(target->latency.Count()))
                 throw std::runtime_error(target->label + ": most notes made no sound");
         }
-        Report(options, harmovo, fluidsynth);
+        Report(options, harmovo, fluidsynth, bench.Xruns() - xrunsBefore);
         return 0;
     } catch (const CInterrupted&) {
         std::fprintf(stderr, "%s: interrupted; every process it started is ended\n", argv[0]);

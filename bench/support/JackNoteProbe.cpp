@@ -57,6 +57,7 @@ CJackNoteProbe::CJackNoteProbe(const std::string& prefix, float threshold)
     jack_set_process_callback(m_keys, KeysProcess, this);
     jack_set_process_callback(m_ears, EarsProcess, this);
     jack_set_port_registration_callback(m_keys, OnPortRegistration, this);
+    jack_set_xrun_callback(m_keys, OnXrun, this);
     jack_on_shutdown(m_keys, OnShutdown, this);
     jack_on_shutdown(m_ears, OnShutdown, this);
     if (jack_activate(m_keys) != 0 || jack_activate(m_ears) != 0) {
@@ -374,6 +375,11 @@ void CJackNoteProbe::OnPortRegistration(jack_port_id_t, int, void* self) {
         ++probe->m_changes;
     }
     probe->m_changed.notify_all();
+}
+
+int CJackNoteProbe::OnXrun(void* self) {
+    static_cast<CJackNoteProbe*>(self)->m_xruns.fetch_add(1);
+    return 0;
 }
 
 void CJackNoteProbe::OnShutdown(void* self) {

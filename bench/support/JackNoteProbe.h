@@ -78,6 +78,9 @@ public:
     // All the ports on the server, for messages.
     std::vector<std::string> AllPorts() const;
     bool ServerGone() const { return m_gone.load(); }
+    // Cycles the server reported late (xruns) since the clients opened: a note lost in one
+    // is the machine's doing, not the target's.
+    int Xruns() const { return m_xruns.load(); }
 
 private:
     struct STarget {
@@ -114,6 +117,7 @@ private:
     static int EarsProcess(jack_nframes_t frames, void* self);
     static void OnPortRegistration(jack_port_id_t, int, void* self);
     static void OnShutdown(void* self);
+    static int OnXrun(void* self);
     void PlayKeys(STarget& target, jack_nframes_t frames);
     void Listen(STarget& target, jack_nframes_t frames);
     void ArmFrom(STarget& target, jack_nframes_t frame);
@@ -127,6 +131,7 @@ private:
     std::array<STarget, kMaxTargets> m_targets;
     std::atomic<int> m_targetCount{0};
     std::atomic<bool> m_gone{false};
+    std::atomic<int> m_xruns{0};
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::uint64_t m_changes = 0;
