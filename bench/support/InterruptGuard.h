@@ -2,14 +2,9 @@
 // Turns Ctrl-C (and TERM, HUP) into an exception at the benchmark's next wait, so the stack
 // unwinds and every child process and JACK client is ended by its owner.
 
-#include <stdexcept>
+#include "Interrupted.h"
 
 namespace bench {
-
-class CInterrupted : public std::runtime_error {
-public:
-    CInterrupted() : std::runtime_error("interrupted") {}
-};
 
 class CInterruptGuard {
 public:
