@@ -7,9 +7,9 @@ packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev
     librtmidi-dev libjack-jackd2-dev libasound2-dev
-    libfluidsynth-dev timgm6mb-soundfont
+    libfluidsynth-dev timgm6mb-soundfont fluidsynth
     jackd2
-    xvfb xdotool x11-utils
+    xvfb xdotool x11-utils libxcb1-dev
     googletest libgtest-dev libbenchmark-dev
 )
 

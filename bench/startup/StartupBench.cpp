@@ -1,0 +1,240 @@
+// Start-up from outside, in one run so that only same-run comparisons count: from exec to the
+// first top-level window mapped on an X server of our own, for Harmovo and for a bare Qt window,
+// interleaved; then from exec to the first sound of Harmovo's built-in synthesizer for a note
+// played on its MIDI input. A JACK server of our own runs throughout (dummy backend).
+#include "MapWatcher.h"
+#include "VirtualDisplay.h"
+#include "support/BenchJackServer.h"
+#include "support/ChildProcess.h"
+#include "support/CommandLine.h"
+#include "support/InterruptGuard.h"
+#include "support/JackNoteProbe.h"
+#include "support/PrivateHome.h"
+#include "support/SampleStats.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using namespace bench;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kNote = 60;
+constexpr int kVelocity = 100;
+constexpr const char* kPortHint =
+    "Harmovo's port names are options: --harmovo-in, --harmovo-left, --harmovo-right";
+
+struct SProgram {
+    std::string label;
+    std::string path;
+    CSampleStats mapped;
+};
+
+std::string Tail(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    std::stringstream text;
+    text << stream.rdbuf();
+    std::string all = text.str();
+    return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
+}
+
+double Ms(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+class CStartupBench {
+public:
+    explicit CStartupBench(const CCommandLine& options)
+        : m_options(options), m_home("harmovo-bench-startup"),
+          m_jack(options.Int("rate"), options.Int("period"), Log("jackd")), m_display(Log("xvfb")),
+          m_watcher(m_display.Name()),
+          m_probe("harmovo-bench", static_cast<float>(options.Number("threshold"))),
+          m_ports({options.Text("harmovo-in"), options.Text("harmovo-left"),
+                   options.Text("harmovo-right")}),
+          m_timeout(std::chrono::seconds(options.Int("timeout"))) {
+        m_environment = m_home.Environment();
+        m_environment.push_back({"DISPLAY", m_display.Name()});
+        m_environment.push_back({"QT_QPA_PLATFORM", std::nullopt}); // the real X window
+    }
+
+    void MeasureWindows(SProgram& bare, SProgram& harmovo) {
+        m_home.WriteHarmovoSettings({{"OutputDevice", "0"}});
+        const int runs = m_options.Int("runs");
+        for (int run = -m_options.Int("warmup"); run < runs; ++run) {
+            for (SProgram* program : {&bare, &harmovo}) {
+                const double ms = TimeToWindow(*program);
+                Trace(program->label + " window", run, ms);
+                if (run >= 0)
+                    program->mapped.Add(ms);
+            }
+        }
+    }
+
+    CSampleStats MeasureFirstSound() {
+        CJackNoteProbe& probe = m_probe;
+        const int target = probe.AddTarget("harmovo");
+        // Our MIDI output is the only one on the server, so it is Harmovo's input device 0.
+        m_home.WriteHarmovoSettings({{"OutputDevice", "0"},
+                                     {"InputDevice", "0"},
+                                     {"InputDeviceName", probe.KeysPort(target)}});
+        const std::vector<std::string>& ports = m_ports;
+        const auto rate = static_cast<double>(probe.Rate());
+        const auto interval =
+            static_cast<jack_nframes_t>(rate * m_options.Int("note-every") / 1000);
+
+        CSampleStats firstSound;
+        const int runs = m_options.Int("runs");
+        for (int run = -m_options.Int("warmup"); run < runs; ++run) {
+            const std::int64_t jackMinusSteady = CJackNoteProbe::JackMinusSteadyMicros();
+            probe.StartRepeating(target, kNote, kVelocity, interval, interval / 2);
+            CChildProcess harmovo;
+            CChildProcess::SOptions spawn;
+            spawn.environment = m_environment;
+            spawn.outputFile = Log("harmovo");
+            harmovo.Start({m_options.Text("harmovo")}, spawn);
+            const auto deadline = harmovo.StartedAt() + m_timeout;
+            const auto alive = [&] { return harmovo.IsRunning(); };
+            probe.WaitForPorts(ports, deadline, alive, "Harmovo", kPortHint);
+            probe.Connect(target, ports[0], ports[1], ports[2]);
+            while (!probe.HeardAt(target)) {
+                CInterruptGuard::Check();
+                if (!alive() || Clock::now() > deadline)
+                    throw std::runtime_error("Harmovo's synthesizer made no sound within " +
+                                             std::to_string(m_timeout.count()) +
+                                             " s of its start (" + harmovo.Describe() +
+                                             "); its output:\n" + Tail(Log("harmovo")));
+                std::this_thread::sleep_for(5ms); // the time comes from the frame, not from here
+            }
+            const auto execMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                        harmovo.StartedAt().time_since_epoch())
+                                        .count() +
+                                    jackMinusSteady;
+            const double ms =
+                (static_cast<double>(probe.TimeOfFrame(*probe.HeardAt(target))) - execMicros) /
+                1000.0;
+            harmovo.End();
+            probe.StopRepeating(target);
+            WaitForHarmovosPortsGone();
+            Trace("Harmovo first sound", run, ms);
+            if (run >= 0)
+                firstSound.Add(ms);
+        }
+        return firstSound;
+    }
+
+    const std::string& Display() const { return m_display.Name(); }
+
+private:
+    void Trace(const std::string& what, int run, double ms) const {
+        if (m_options.Int("verbose") != 0)
+            std::fprintf(stderr, "  %s%s: %.1f ms\n", what.c_str(), run < 0 ? " (warm-up)" : "",
+                         ms);
+    }
+
+    std::string Log(const std::string& name) const {
+        return (m_home.Path() / (name + ".log")).string();
+    }
+
+    double TimeToWindow(const SProgram& program) {
+        m_watcher.Drain();
+        CChildProcess child;
+        CChildProcess::SOptions spawn;
+        spawn.environment = m_environment;
+        spawn.outputFile = Log("window");
+        child.Start({program.path}, spawn);
+        const auto mapped =
+            m_watcher.WaitForMap(child.StartedAt() + m_timeout, [&] { return child.IsRunning(); });
+        if (!mapped) {
+            throw std::runtime_error(program.label + " showed no window within " +
+                                     std::to_string(m_timeout.count()) + " s (" + child.Describe() +
+                                     "); its output:\n" + Tail(Log("window")));
+        }
+        child.End();
+        WaitForHarmovosPortsGone();
+        // Lets the X server drop the ended program's windows.
+        std::this_thread::sleep_for(100ms);
+        return Ms(*mapped - child.StartedAt());
+    }
+
+    // JACK keeps the clients of a program ended in the middle of a cycle until its client
+    // time-out; the next Harmovo would get other names (and start against a stalled graph).
+    void WaitForHarmovosPortsGone() {
+        if (!m_probe.WaitForPortsGone(m_ports, Clock::now() + 10s))
+            throw std::runtime_error("the JACK server kept an ended Harmovo's ports for 10 s");
+    }
+
+    const CCommandLine& m_options;
+    CPrivateHome m_home;
+    CBenchJackServer m_jack;
+    CVirtualDisplay m_display;
+    CMapWatcher m_watcher;
+    // No ports until the first-sound runs: during the window runs it only watches ports go.
+    CJackNoteProbe m_probe;
+    std::vector<std::string> m_ports;
+    std::chrono::seconds m_timeout;
+    CChildProcess::Environment m_environment;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CCommandLine options(
+        "Harmovo's start-up against a bare Qt window, measured from outside in one run: exec to "
+        "the first top-level window mapped (Xvfb), and exec to the first sound of the built-in "
+        "synthesizer for a note on Harmovo's MIDI input (JACK, dummy backend).");
+    options.Declare("runs", "15", "measured runs per program (interleaved)");
+    options.Declare("warmup", "1", "unmeasured runs per program first (file caches)");
+    options.Declare("harmovo", HARMOVO_EXECUTABLE, "Harmovo's executable");
+    options.Declare("bare", HARMOVO_BARE_WINDOW, "the bare Qt window program");
+    options.Declare("period", "128", "JACK server period in frames");
+    options.Declare("rate", "48000", "JACK server sample rate");
+    options.Declare("harmovo-in", "Harmovo:in", "Harmovo's MIDI input port");
+    options.Declare("harmovo-left", "Harmovo:left", "Harmovo's synthesizer, left audio port");
+    options.Declare("harmovo-right", "Harmovo:right", "Harmovo's synthesizer, right audio port");
+    options.Declare("threshold", "0.001", "a sample above this (absolute) counts as sound");
+    options.Declare("note-every", "20", "first sound: a note-on every this many ms");
+    options.Declare("first-sound", "1", "0 skips the first-sound measurement");
+    options.Declare("verbose", "0", "1 prints each run's time as it comes");
+    options.Declare("timeout", "20", "seconds a program may take to show its window or sound");
+    if (!options.Parse(argc, argv))
+        return 2;
+
+    CInterruptGuard interrupts;
+    try {
+        CStartupBench bench(options);
+        SProgram bare{"the bare Qt window", options.Text("bare"), {}};
+        SProgram harmovo{"Harmovo", options.Text("harmovo"), {}};
+        bench.MeasureWindows(bare, harmovo);
+        const double ratio = harmovo.mapped.Median() / bare.mapped.Median();
+        std::printf("Start-up, exec to the first window mapped (Xvfb %s, JACK period %d at %d "
+                    "Hz), %zu runs each, interleaved:\n",
+                    bench.Display().c_str(), options.Int("period"), options.Int("rate"),
+                    harmovo.mapped.Count());
+        std::printf("  bare Qt window   %s\n", bare.mapped.Summary("ms").c_str());
+        std::printf("  Harmovo          %s\n", harmovo.mapped.Summary("ms").c_str());
+        std::printf("  ratio Harmovo/bare of the medians: %.2f (target: at most 2: %s)\n", ratio,
+                    ratio <= 2.0 ? "met" : "not met");
+        std::fflush(stdout);
+
+        if (options.Int("first-sound") != 0) {
+            const CSampleStats sound = bench.MeasureFirstSound();
+            std::printf("First sound, exec to the built-in synthesizer's first sample above %s "
+                        "for a note on the MIDI input (one every %s ms), %zu runs:\n",
+                        options.Text("threshold").c_str(), options.Text("note-every").c_str(),
+                        sound.Count());
+            std::printf("  Harmovo          %s\n", sound.Summary("ms").c_str());
+        }
+        return 0;
+    } catch (const CInterrupted&) {
+        std::fprintf(stderr, "%s: interrupted; every process it started is ended\n", argv[0]);
+        return 130;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+        return 1;
+    }
+}
