@@ -6,7 +6,7 @@
 #include "SynthEngine.h"
 #include "SynthJackOutput.h"
 
-#include <fluidsynth.h>
+#include "FluidSynthLibrary.h"
 
 #if defined(HARMOVO_HAVE_ALSA)
 #include <alsa/asoundlib.h>
@@ -40,10 +40,12 @@ CSynthAudioOutput::CSynthAudioOutput(CSynthEngine& engine,
                                      const std::vector<std::string>& drivers) {
     CJackProbe::PrepareEnvironment();
     SilenceAlsa();
+    const CFluidSynthLibrary& fluid = engine.Fluid();
+    m_fluid = &fluid;
     fluid_settings_t* settings = engine.Settings();
-    fluid_settings_setint(settings, "audio.period-size", kPeriodFrames);
-    fluid_settings_setint(settings, "audio.periods", kPeriods);
-    fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
+    fluid.fluid_settings_setint(settings, "audio.period-size", kPeriodFrames);
+    fluid.fluid_settings_setint(settings, "audio.periods", kPeriods);
+    fluid.fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
 
     for (const std::string& name : drivers) {
         if (name == "jack") {
@@ -55,9 +57,9 @@ CSynthAudioOutput::CSynthAudioOutput(CSynthEngine& engine,
             }
             continue;
         }
-        if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) == FLUID_FAILED)
+        if (fluid.fluid_settings_setstr(settings, "audio.driver", name.c_str()) == FLUID_FAILED)
             continue; // not built into this FluidSynth
-        m_driver = new_fluid_audio_driver(settings, engine.Synth());
+        m_driver = fluid.new_fluid_audio_driver(settings, engine.Synth());
         if (m_driver != nullptr) {
             m_driverName = name;
             return;
@@ -70,7 +72,7 @@ CSynthAudioOutput::CSynthAudioOutput(CSynthEngine& engine,
 
 CSynthAudioOutput::~CSynthAudioOutput() {
     if (m_driver != nullptr)
-        delete_fluid_audio_driver(m_driver);
+        m_fluid->delete_fluid_audio_driver(m_driver);
 }
 
 bool CSynthAudioOutput::IsLost() const {

@@ -11,6 +11,7 @@ struct _fluid_audio_driver_t;
 
 namespace midi {
 
+class CFluidSynthLibrary;
 class CJackClient;
 class CSynthEngine;
 class CSynthJackOutput;
@@ -37,6 +38,7 @@ public:
     std::shared_ptr<CJackClient> JackClient() const;
 
 private:
+    const CFluidSynthLibrary* m_fluid = nullptr;
     _fluid_audio_driver_t* m_driver = nullptr;
     std::unique_ptr<CSynthJackOutput> m_jack;
     std::string m_driverName;

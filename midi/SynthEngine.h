@@ -13,10 +13,13 @@ struct _fluid_synth_t;
 
 namespace midi {
 
+class CFluidSynthLibrary;
+
 class CSynthEngine {
 public:
     static constexpr double kSampleRate = 48000.0;
 
+    // Raises CMIDIOutException when FluidSynth cannot be loaded.
     CSynthEngine();
     ~CSynthEngine();
     CSynthEngine(const CSynthEngine&) = delete;
@@ -39,8 +42,10 @@ public:
 
     _fluid_hashtable_t* Settings() const { return m_settings; }
     _fluid_synth_t* Synth() const { return m_synth; }
+    const CFluidSynthLibrary& Fluid() const { return m_fluid; }
 
 private:
+    const CFluidSynthLibrary& m_fluid;
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;
     std::mutex m_programMutex;
