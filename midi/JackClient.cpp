@@ -142,23 +142,17 @@ int CJackClient::OnProcess(std::uint32_t frames, void* self) {
     return 0;
 }
 
-int CJackClient::AddLossListener(LossListener listener) {
-    std::lock_guard lock(m_lossMutex);
-    m_lossListeners.emplace_back(m_nextListenerId, std::move(listener));
-    return m_nextListenerId++;
+int CJackClient::AddLossListener(MIDILossNotifier listener) {
+    return m_lossListeners.Add(std::move(listener));
 }
 
 void CJackClient::RemoveLossListener(int id) {
-    std::lock_guard lock(m_lossMutex);
-    std::erase_if(m_lossListeners, [id](const auto& entry) { return entry.first == id; });
+    m_lossListeners.Remove(id);
 }
 
 void CJackClient::MarkDead(const std::string& reason) {
-    if (!m_alive.exchange(false))
-        return;
-    std::lock_guard lock(m_lossMutex);
-    for (const auto& [id, listener] : m_lossListeners)
-        listener(reason);
+    if (m_alive.exchange(false))
+        m_lossListeners.Notify(reason);
 }
 
 } // namespace midi

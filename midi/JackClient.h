@@ -9,10 +9,10 @@
 // comes back is found without a restart.
 
 #include "JackProcessor.h"
+#include "LossListeners.h"
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,7 +25,6 @@ namespace midi {
 
 class CJackClient {
 public:
-    using LossListener = std::function<void(const std::string& reason)>;
     static constexpr const char* kName = "Harmovo";
 
     // The live client, connecting to a running server (never starting one) when there is no
@@ -60,7 +59,7 @@ public:
 
     // Listeners are told once, on libjack's thread, when the server goes. Removing waits for
     // a call under way. The id is for RemoveLossListener.
-    int AddLossListener(LossListener listener);
+    int AddLossListener(MIDILossNotifier listener);
     void RemoveLossListener(int id);
 
     // Marks the client dead after a call failed in a way only a lost server explains.
@@ -80,9 +79,7 @@ private:
     std::mutex m_processMutex; // the processors, against the process thread
     std::vector<IJackProcessor*> m_processors;
 
-    std::mutex m_lossMutex;
-    std::vector<std::pair<int, LossListener>> m_lossListeners;
-    int m_nextListenerId = 1;
+    CLossListeners m_lossListeners;
 };
 
 } // namespace midi

@@ -39,29 +39,16 @@ bool Locate(const std::vector<std::unique_ptr<IMIDIDriver>>& drivers, std::uint3
 CMIDISystem::CMIDISystem(std::vector<std::unique_ptr<IMIDIDriver>> drivers)
     : m_drivers(std::move(drivers)) {
     for (const auto& driver : m_drivers)
-        driver->SetLossNotifier([this](const std::string& reason) { NotifyLoss(reason); });
-}
-
-CMIDISystem::~CMIDISystem() {
-    // The drivers go first: none of them may call back into a half-destroyed system.
-    m_drivers.clear();
+        driver->SetLossNotifier(
+            [this](const std::string& reason) { m_lossListeners.Notify(reason); });
 }
 
 int CMIDISystem::AddLossListener(MIDILossNotifier listener) {
-    std::lock_guard lock(m_listenerMutex);
-    m_listeners.emplace_back(m_nextListenerId, std::move(listener));
-    return m_nextListenerId++;
+    return m_lossListeners.Add(std::move(listener));
 }
 
 void CMIDISystem::RemoveLossListener(int id) {
-    std::lock_guard lock(m_listenerMutex);
-    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-void CMIDISystem::NotifyLoss(const std::string& reason) {
-    std::lock_guard lock(m_listenerMutex);
-    for (const auto& [id, listener] : m_listeners)
-        listener(reason);
+    m_lossListeners.Remove(id);
 }
 
 std::unique_ptr<CMIDISystem> CMIDISystem::CreateDefault() {

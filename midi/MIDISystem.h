@@ -3,13 +3,12 @@
 // with the default set the built-in synthesizer is output 0 and the MIDI system's ports
 // follow. The application installs one (CScopedMIDISystem); tests install their own.
 
+#include "LossListeners.h"
 #include "MIDIDriver.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace midi {
@@ -17,7 +16,6 @@ namespace midi {
 class CMIDISystem {
 public:
     explicit CMIDISystem(std::vector<std::unique_ptr<IMIDIDriver>> drivers = {});
-    ~CMIDISystem();
     CMIDISystem(const CMIDISystem&) = delete;
     CMIDISystem& operator=(const CMIDISystem&) = delete;
 
@@ -41,12 +39,8 @@ public:
     void RemoveLossListener(int id);
 
 private:
-    void NotifyLoss(const std::string& reason);
-
+    CLossListeners m_lossListeners; // before the drivers, which call it until they go
     std::vector<std::unique_ptr<IMIDIDriver>> m_drivers;
-    std::mutex m_listenerMutex;
-    std::vector<std::pair<int, MIDILossNotifier>> m_listeners;
-    int m_nextListenerId = 1;
 };
 
 } // namespace midi

@@ -6,6 +6,7 @@
 #include "support/BenchJackServer.h"
 #include "support/ChildProcess.h"
 #include "support/CommandLine.h"
+#include "support/HarmovoOptions.h"
 #include "support/InterruptGuard.h"
 #include "support/JackNoteProbe.h"
 #include "support/PrivateHome.h"
@@ -221,15 +222,9 @@ int main(int argc, char** argv) {
         "measured in one run with the notes interleaved.");
     options.Declare("notes", "20", "measured notes per synthesizer");
     options.Declare("warmup", "2", "unmeasured notes per synthesizer after the first sound");
-    options.Declare("period", "128", "JACK server period in frames");
-    options.Declare("rate", "48000", "JACK server sample rate");
-    options.Declare("harmovo", HARMOVO_EXECUTABLE, "Harmovo's executable");
-    options.Declare("harmovo-in", "Harmovo:in", "Harmovo's MIDI input port");
-    options.Declare("harmovo-left", "Harmovo:left", "Harmovo's synthesizer, left audio port");
-    options.Declare("harmovo-right", "Harmovo:right", "Harmovo's synthesizer, right audio port");
+    DeclareHarmovoOnJack(options, HARMOVO_EXECUTABLE);
     options.Declare("fluidsynth", "fluidsynth", "the FluidSynth program (Debian: fluidsynth)");
     options.Declare("soundfont", "/usr/share/sounds/sf2/TimGM6mb.sf2", "FluidSynth's SoundFont");
-    options.Declare("threshold", "0.001", "a sample above this (absolute) counts as sound");
     options.Declare("hold", "150", "ms from a note-on to its note-off");
     options.Declare("gap", "400", "ms from one note-on to the next (of either synthesizer)");
     options.Declare("quiet", "100", "ms of silence a synthesizer needs before its next note");

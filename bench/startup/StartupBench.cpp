@@ -7,6 +7,7 @@
 #include "support/BenchJackServer.h"
 #include "support/ChildProcess.h"
 #include "support/CommandLine.h"
+#include "support/HarmovoOptions.h"
 #include "support/InterruptGuard.h"
 #include "support/JackNoteProbe.h"
 #include "support/PrivateHome.h"
@@ -189,14 +190,8 @@ int main(int argc, char** argv) {
         "synthesizer for a note on Harmovo's MIDI input (JACK, dummy backend).");
     options.Declare("runs", "15", "measured runs per program (interleaved)");
     options.Declare("warmup", "1", "unmeasured runs per program first (file caches)");
-    options.Declare("harmovo", HARMOVO_EXECUTABLE, "Harmovo's executable");
+    DeclareHarmovoOnJack(options, HARMOVO_EXECUTABLE);
     options.Declare("bare", HARMOVO_BARE_WINDOW, "the bare Qt window program");
-    options.Declare("period", "128", "JACK server period in frames");
-    options.Declare("rate", "48000", "JACK server sample rate");
-    options.Declare("harmovo-in", "Harmovo:in", "Harmovo's MIDI input port");
-    options.Declare("harmovo-left", "Harmovo:left", "Harmovo's synthesizer, left audio port");
-    options.Declare("harmovo-right", "Harmovo:right", "Harmovo's synthesizer, right audio port");
-    options.Declare("threshold", "0.001", "a sample above this (absolute) counts as sound");
     options.Declare("note-every", "20", "first sound: a note-on every this many ms");
     options.Declare("first-sound", "1", "0 skips the first-sound measurement");
     options.Declare("verbose", "0", "1 prints each run's time as it comes");

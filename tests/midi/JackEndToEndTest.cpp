@@ -1,5 +1,6 @@
 // Our MIDI devices on real JACK ports: a stock tool plays into our input, another records
 // what our output sends.
+#include "Eventually.h"
 #include "JackServer.h"
 
 #include "midi/JackMidiDriver.h"
@@ -23,17 +24,6 @@ using Bytes = std::vector<int>;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Polls until done() holds; generous, since only a broken exchange should ever take long.
-bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 // jack_midi_dump writes "  <time>: 90 3c 7f note on ...": the hex bytes after the colon.
 std::vector<Bytes> ReadDump(const std::string& path) {

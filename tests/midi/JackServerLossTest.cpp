@@ -1,6 +1,7 @@
 // The JACK server stops under an open MIDI output, an open MIDI input and the built-in
 // synthesizer playing on JACK: nothing hangs or crashes, the devices read Closed, the loss is
 // told, and once a server runs again its ports are listed and open as before.
+#include "Eventually.h"
 #include "JackServer.h"
 
 #include "RecordingReceiver.h"
@@ -34,17 +35,6 @@ namespace {
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr const char* kDump = "harmovo_dump:input";
 constexpr const char* kSeq = "harmovo_seq:out";
-
-// Generous: only a broken exchange should ever take long.
-bool Eventually(const std::function<bool()>& done, std::chrono::seconds limit = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 std::uint32_t IdOf(const std::vector<std::string>& names, const std::string& name) {
     const auto it = std::find(names.begin(), names.end(), name);
