@@ -163,6 +163,20 @@ TEST_F(QuizInWindowTest, ReplayAndNextQuestionLinks) {
     EXPECT_EQ(Find<QGroupBox>("questionGroup")->title(), "Question 2/36");
 }
 
+TEST_F(QuizInWindowTest, ADoubleClickOnReplayQuestionCountsOneReplay) {
+    Open();
+    Window().show();
+    ASSERT_TRUE(AskFirstQuestion());
+    CLinkLabel* replay = Link("replayQuestionLink");
+    const QPoint middle = replay->rect().center();
+    QTest::mouseClick(replay, Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(replay, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(replay, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(Session().m_nReplays, 1u);
+    ASSERT_TRUE(PlayQuestion());
+    EXPECT_EQ(Score(), "Score: 0/36  Accuracy: 100.00  Efficiency: 91.67");
+}
+
 TEST_F(QuizInWindowTest, StartMovesTheOctaveToMiddleCOnlyAtMidOctaveLevels) {
     struct SCase {
         const char* radio;
