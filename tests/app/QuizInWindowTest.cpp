@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "platform/ColorChooser.h"
+#include "tests/support/CommaLocale.h"
 
 namespace {
 
@@ -175,6 +176,19 @@ TEST_F(QuizInWindowTest, ADoubleClickOnReplayQuestionCountsOneReplay) {
     EXPECT_EQ(Session().m_nReplays, 1u);
     ASSERT_TRUE(PlayQuestion());
     EXPECT_EQ(Score(), "Score: 0/36  Accuracy: 100.00  Efficiency: 91.67");
+}
+
+TEST_F(QuizInWindowTest, TheScoreKeepsItsDecimalPointUnderADecimalCommaLocale) {
+    const CCommaLocale comma;
+    ASSERT_TRUE(comma.WritesComma()) << "the decimal-comma test locale did not take";
+    Open();
+    ASSERT_TRUE(AskFirstQuestion());
+    Link("replayQuestionLink")->activated();
+    ASSERT_TRUE(PlayQuestion());
+    const QString line = "Score: 0/36  Accuracy: 100.00  Efficiency: 91.67";
+    EXPECT_EQ(Score(), line);
+    Close();
+    EXPECT_EQ(Stored("Score").toString(), line);
 }
 
 TEST_F(QuizInWindowTest, StartMovesTheOctaveToMiddleCOnlyAtMidOctaveLevels) {

@@ -19,7 +19,13 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 class WindowFixture : public ::testing::Test {
 protected:
