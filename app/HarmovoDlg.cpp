@@ -19,6 +19,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLayout>
 #include <QSettings>
@@ -52,6 +53,16 @@ std::uint32_t FromQColor(const QColor& color) {
 
 void ShowError(QWidget* owner, const QString& text) {
     platform::ShowMessageBox(owner, text, "Error", platform::MessageIcon::Error);
+}
+
+// Told once, at close, when the store refused the write.
+void ShowSettingsNotSaved(QWidget* owner, const QString& file) {
+    ShowError(owner, QString("Harmovo could not save its settings in\n%1\n\nThe choices of this "
+                             "session (mode, key names, note colour, octave, instrument, level, "
+                             "waits, MIDI devices and score) will not be remembered; the next "
+                             "start uses the settings saved before. Nothing else is affected. "
+                             "Check that this file and its folder can be written.")
+                         .arg(QDir::toNativeSeparators(file)));
 }
 
 } // namespace
@@ -269,7 +280,8 @@ void CHarmovoDlg::SaveSettings() {
     values.m_bWaitBeforeRetry = m_session.m_bWaitBeforeRetry;
     values.m_bWaitBeforeNewQuestion = m_session.m_bWaitBeforeNewQuestion;
     values.m_strScore = QString::fromStdString(m_session.GetScoreLine());
-    values.Save(m_settings, m_session.m_nQuestions > 0);
+    if (!values.Save(m_settings, m_session.m_nQuestions > 0))
+        ShowSettingsNotSaved(this, m_settings.fileName());
 }
 
 void CHarmovoDlg::OnStart() {

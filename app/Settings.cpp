@@ -66,7 +66,7 @@ void CSettings::Load(QSettings& store) {
     store.endGroup();
 }
 
-void CSettings::Save(QSettings& store, bool writeScore) const {
+bool CSettings::Save(QSettings& store, bool writeScore) const {
     store.beginGroup(kGroup);
     store.setValue(kInputDevice, m_nInputDevice);
     store.setValue(kOutputDevice, m_nOutputDevice);
@@ -82,4 +82,6 @@ void CSettings::Save(QSettings& store, bool writeScore) const {
         store.setValue(kScore, m_strScore);
     store.endGroup();
     store.sync();
+    // A format error met while reading does not stop the write; only an access error does.
+    return store.status() != QSettings::AccessError;
 }

@@ -135,6 +135,29 @@ TEST_F(HarmovoDlgTest, CloseWritesEveryValueAndTheScoreOnlyAfterAQuizWithQuestio
     EXPECT_EQ(Stored("Score").toString(), "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
 }
 
+TEST_F(HarmovoDlgTest, SettingsThatCannotBeWrittenAreReportedOnceWithTheirFile) {
+    // The store's folder is a regular file: the write fails for every user, root included.
+    QFile notAFolder(m_dir.filePath("blocked"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    m_storePath = m_dir.filePath("blocked/harmovo.conf");
+    Open();
+    Find<QAction>("actionCarnaticMode")->trigger();
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+
+    Window().close();
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    const platform::SMessageBox& box = m_boxes.Boxes()[0];
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(box.icon, platform::MessageIcon::Error);
+    EXPECT_EQ(box.owner, &Window());
+    EXPECT_TRUE(box.text.contains("could not save its settings")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(m_storePath)) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("not be remembered")) << box.text.toStdString();
+    Window().close(); // a second close tells nothing new
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+}
+
 TEST_F(HarmovoDlgTest, ClosingDuringAQuizStopsItAndSavesItsScore) {
     Open();
     ASSERT_TRUE(AskFirstQuestion());

@@ -40,7 +40,7 @@ protected:
     }
 
     std::unique_ptr<QSettings> Store() {
-        return std::make_unique<QSettings>(m_dir.filePath("harmovo.conf"), QSettings::IniFormat);
+        return std::make_unique<QSettings>(m_storePath, QSettings::IniFormat);
     }
     void Put(const QString& key, const QVariant& value) {
         Store()->setValue("LastSettings/" + key, value);
@@ -116,6 +116,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QString m_storePath = m_dir.filePath("harmovo.conf"); // the settings file of every store
     platform::CMessageBoxRecorder m_boxes;
     midi::CLoopbackMIDI* m_loopback = nullptr;
     std::unique_ptr<midi::CMIDISystem> m_system;
