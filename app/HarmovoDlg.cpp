@@ -103,9 +103,9 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     if (m_options.playerTiming)
         m_player.SetTiming(*m_options.playerTiming);
     // The player's thread only hands over; the GUI thread raises the event and shows errors.
-    m_player.SetPlayedNotifier([this] {
+    m_player.SetPlayedNotifier([this](std::uint64_t playback) {
         QMetaObject::invokeMethod(
-            this, [this] { RaisePlayed(); }, Qt::QueuedConnection);
+            this, [this, playback] { RaisePlayed(playback); }, Qt::QueuedConnection);
     });
     m_player.SetSendErrorNotifier([this](const std::string& text) {
         QMetaObject::invokeMethod(
@@ -436,13 +436,13 @@ void CHarmovoDlg::PlayIncoming(std::uint32_t msg) {
         piano.NoteOff(note);
 }
 
-void CHarmovoDlg::RaisePlayed() {
-    Tamsu::CEventHandlerArgs args;
+void CHarmovoDlg::RaisePlayed(std::uint64_t playback) {
+    CPlayedArgs args(playback);
     m_link.m_evtPlayed.Raise(nullptr, &args);
 }
 
-void CHarmovoDlg::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {
-    m_quiz->OnPlayed();
+void CHarmovoDlg::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs* args) {
+    m_quiz->OnPlayed(CPlayedArgs::Of(args));
 }
 
 void CHarmovoDlg::OnTestComplete(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {

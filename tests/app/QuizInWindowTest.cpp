@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <thread>
+
 #include "platform/ColorChooser.h"
 #include "tests/support/CommaLocale.h"
 
@@ -148,6 +150,30 @@ TEST_F(QuizInWindowTest, PlayTheAnswerShowsPlainTextUntilItHasPlayed) {
         [this] { return Link("playAnswerLink")->LinkText() == "<a>Play the Answer</a>"; }, 10000));
     EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0x90, 67, 127}, {0x80, 67, 0}}));
     EXPECT_TRUE(InState(SessionState::AnswerPending));
+}
+
+TEST_F(QuizInWindowTest, AReplayRightAfterPlayTheAnswerSoundsTheQuestionAgain) {
+    Open();
+    ASSERT_TRUE(AskFirstQuestion());
+    const std::uint8_t note = CurrentNote();
+    const std::uint8_t answer = note == 60 ? 61 : 60;
+    ClickKey(answer);
+    ClearSent();
+    Link("playAnswerLink")->activated();
+    // The answer sounds to its end while the GUI thread is busy: its end waits in the queue
+    // (the player hands it over right after the last note off) when the replay is clicked.
+    ASSERT_TRUE(m_loopback->WaitForSent(2, std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Link("replayQuestionLink")->activated();
+    QCoreApplication::processEvents(); // the late end of the answer's playback
+    EXPECT_TRUE(InState(SessionState::Playing)) << "the answer's end was taken as the replay's";
+
+    ClearSent();
+    ASSERT_TRUE(PlayQuestion());
+    // The session left Playing on the end of the question's own playback: its notes came out.
+    EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0x90, note, 127}, {0x80, note, 0}}));
+    EXPECT_EQ(Session().m_nReplays, 1u);
+    EXPECT_TRUE(TickUntil(SessionState::AnswerPending)) << "the answer is kept for a submit";
 }
 
 TEST_F(QuizInWindowTest, ReplayAndNextQuestionLinks) {
