@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -99,6 +100,31 @@ TEST_F(QuizInWindowTest, AWrongAnswerWithoutWaitingShowsTheVerdictThreeTicksThen
     EXPECT_TRUE(InState(SessionState::AnswerPending)) << "a retry keeps the previous answer";
     EXPECT_EQ(Link("submitLink")->LinkText(), "<a>Submit</a>");
     EXPECT_EQ(Find<QGroupBox>("questionGroup")->title(), "Question 1/36");
+}
+
+TEST_F(QuizInWindowTest, HoldingAComputerKeyCountsOneKeyPress) {
+    Open();
+    ASSERT_TRUE(AskFirstQuestion()); // level 0 at octave 2: Z is note 60
+    ClearSent();
+    const auto send = [this](QEvent::Type type, quint64 timestamp) {
+        QKeyEvent event(type, Qt::Key_Z, Qt::NoModifier, "z");
+        event.setTimestamp(timestamp);
+        QCoreApplication::sendEvent(&Piano(), &event);
+    };
+    // Z held for 3 s, its repeats reported as unflagged release and press pairs.
+    send(QEvent::KeyPress, 1000);
+    for (quint64 t = 1500; t < 4000; t += 33) {
+        send(QEvent::KeyRelease, t);
+        send(QEvent::KeyPress, t);
+    }
+    send(QEvent::KeyRelease, 4000);
+    // The piano's own timer decides the last release.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Piano().HasPendingReleases(); }, 5000));
+
+    EXPECT_EQ(Session().m_nKeyPresses, 1u);
+    EXPECT_EQ(Session().m_vecAnswer, (std::vector<std::uint8_t>{60}));
+    EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0x90, 60, 127}, {0x80, 60, 0}}));
+    EXPECT_EQ(Score(), "Score: 0/36  Accuracy: 100.00  Efficiency: 100.00");
 }
 
 TEST_F(QuizInWindowTest, NotesOutsideTheAnswerStatesAreSoundedButNotAdded) {

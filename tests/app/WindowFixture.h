@@ -103,7 +103,11 @@ protected:
         QTest::mouseClick(&Piano(), Qt::LeftButton, {},
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) * 3 / 4));
     }
-    void PressEnter() { QTest::keyClick(&Piano(), Qt::Key_Return); }
+    // The window acts on Enter's release, which counts once the repeat window has passed.
+    void PressEnter() {
+        QTest::keyClick(&Piano(), Qt::Key_Return);
+        Piano().FinishPendingReleases();
+    }
 
     // Messages sent to the loopback outputs as (status, data 1, data 2).
     std::vector<std::vector<int>> Sent() {
