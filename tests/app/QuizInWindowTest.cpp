@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/ColorChooser.h"
@@ -316,6 +318,54 @@ TEST_F(QuizInWindowTest, EachKeyNameStandsOverItsKey) {
         }
         auto* sharp = Find<CKeyNameLabel>(qPrintable(QString("sharpKeyLabel%1").arg(octave)));
         EXPECT_EQ(sharp->KeyCentres().size(), 5u);
+    }
+}
+
+TEST_F(QuizInWindowTest, KeyNamesNeverTouchInEitherModeAtAnyOctave) {
+    Open();
+    for (const char* mode : {"actionCarnaticMode", "actionWesternMode"}) {
+        Trigger(mode);
+        for (int octave = 0; octave < 5; ++octave) {
+            for (const char* row : {"naturalKeyLabel", "sharpKeyLabel"}) {
+                const QString name = QString("%1%2").arg(row).arg(octave);
+                auto* label = Find<CKeyNameLabel>(qPrintable(name));
+                const std::string where = std::string(mode) + " " + name.toStdString();
+                const std::vector<QRect> rects = label->NameRects();
+                ASSERT_EQ(rects.size(), label->KeyCentres().size()) << where;
+                ASSERT_EQ(rects.size(), std::size_t(row[0] == 'n' ? 7 : 5)) << where;
+                EXPECT_GE(label->NameFont().pointSizeF(), CKeyNameLabel::kSmallestPointSize);
+                for (std::size_t i = 0; i < rects.size(); ++i) {
+                    EXPECT_TRUE(label->rect().contains(rects[i])) << where << " name " << i;
+                    // Still over its key.
+                    const int centre = rects[i].left() + rects[i].width() / 2;
+                    EXPECT_LE(std::abs(centre - label->KeyCentres()[i]), 1) << where << " " << i;
+                    // At least 2 px: a 1 px gap reads as the spacing inside a name
+                    // ("R2G3M1").
+                    if (i > 0) {
+                        EXPECT_GE(rects[i].left() - rects[i - 1].right() - 1, 2)
+                            << where << " names " << i - 1 << " and " << i << " touch";
+                    }
+                }
+                // The painting keeps to those rectangles: no ink outside them, some in each.
+                const QImage image = label->grab().toImage();
+                const QColor background = image.pixelColor(0, 0);
+                std::vector<int> inkPerName(rects.size(), 0);
+                for (int x = 0; x < image.width(); ++x) {
+                    for (int y = 0; y < image.height(); ++y) {
+                        const QColor c = image.pixelColor(x, y);
+                        if (std::abs(c.lightness() - background.lightness()) < 40)
+                            continue;
+                        const auto in =
+                            std::find_if(rects.begin(), rects.end(),
+                                         [&](const QRect& r) { return r.contains(x, y); });
+                        ASSERT_NE(in, rects.end()) << where << " ink at " << x << "," << y;
+                        ++inkPerName[std::size_t(in - rects.begin())];
+                    }
+                }
+                for (std::size_t i = 0; i < rects.size(); ++i)
+                    EXPECT_GT(inkPerName[i], 0) << where << " name " << i << " not drawn";
+            }
+        }
     }
 }
 
