@@ -19,6 +19,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLayout>
 #include <QSettings>
@@ -46,6 +47,16 @@ std::uint32_t FromQColor(const QColor& color) {
 
 void ShowError(QWidget* owner, const QString& text) {
     platform::ShowMessageBox(owner, text, "Error", platform::MessageIcon::Error);
+}
+
+// Told once, at close, when the store refused the write.
+void ShowSettingsNotSaved(QWidget* owner, const QString& file) {
+    ShowError(owner, QString("Harmovo could not save its settings in\n%1\n\nThe choices of this "
+                             "session (mode, key names, note colour, octave, instrument, level, "
+                             "waits, MIDI devices and score) will not be remembered; the next "
+                             "start uses the settings saved before. Nothing else is affected. "
+                             "Check that this file and its folder can be written.")
+                         .arg(QDir::toNativeSeparators(file)));
 }
 
 } // namespace
@@ -88,9 +99,9 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     if (m_options.playerTiming)
         m_player.SetTiming(*m_options.playerTiming);
     // The player's thread only hands over; the GUI thread raises the event and shows errors.
-    m_player.SetPlayedNotifier([this] {
+    m_player.SetPlayedNotifier([this](std::uint64_t playback) {
         QMetaObject::invokeMethod(
-            this, [this] { RaisePlayed(); }, Qt::QueuedConnection);
+            this, [this, playback] { RaisePlayed(playback); }, Qt::QueuedConnection);
     });
     m_player.SetSendErrorNotifier([this](const std::string& text) {
         QMetaObject::invokeMethod(
@@ -248,7 +259,8 @@ void CHarmovoDlg::SaveSettings() {
     values.m_bWaitBeforeRetry = m_session.m_bWaitBeforeRetry;
     values.m_bWaitBeforeNewQuestion = m_session.m_bWaitBeforeNewQuestion;
     values.m_strScore = QString::fromStdString(m_session.GetScoreLine());
-    values.Save(m_settings, m_session.m_nQuestions > 0);
+    if (!values.Save(m_settings, m_session.m_nQuestions > 0))
+        ShowSettingsNotSaved(this, m_settings.fileName());
 }
 
 void CHarmovoDlg::OnStart() {
@@ -422,13 +434,13 @@ void CHarmovoDlg::PlayIncoming(bool on, std::uint8_t note, const QString& refusa
     m_playingIncoming = false;
 }
 
-void CHarmovoDlg::RaisePlayed() {
-    Tamsu::CEventHandlerArgs args;
+void CHarmovoDlg::RaisePlayed(std::uint64_t playback) {
+    CPlayedArgs args(playback);
     m_link.m_evtPlayed.Raise(nullptr, &args);
 }
 
-void CHarmovoDlg::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {
-    m_quiz->OnPlayed();
+void CHarmovoDlg::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs* args) {
+    m_quiz->OnPlayed(CPlayedArgs::Of(args));
 }
 
 void CHarmovoDlg::OnTestComplete(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {

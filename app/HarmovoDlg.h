@@ -113,7 +113,7 @@ private:
     void SendNote(std::uint8_t status, std::uint8_t note, std::uint8_t velocity);
     void SendProgramChange();
     void ReportOutputError(const QString& text);
-    void RaisePlayed();
+    void RaisePlayed(std::uint64_t playback);
 
     std::unique_ptr<Ui::HarmovoDlg> m_ui;
     SHarmovoDlgOptions m_options;

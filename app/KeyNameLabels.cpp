@@ -55,6 +55,7 @@ void CKeyNameLabels::SetMode(int mode) {
         m_natural[octave]->setText(natural);
         m_sharp[octave]->setText(sharp);
     }
+    FitNames();
 }
 
 void CKeyNameLabels::Place(const CPianoCtrl& piano) {
@@ -62,6 +63,18 @@ void CKeyNameLabels::Place(const CPianoCtrl& piano) {
         const int firstNote = kFirstNote + 12 * octave;
         PlaceOver(*m_natural[octave], piano, firstNote, kNaturalOffsets);
         PlaceOver(*m_sharp[octave], piano, firstNote, kSharpOffsets);
+    }
+    FitNames();
+}
+
+void CKeyNameLabels::FitNames() {
+    // One size for the whole row, so the names do not change size from octave to octave.
+    for (const auto* row : {&m_natural, &m_sharp}) {
+        qreal size = (*row)[0]->font().pointSizeF();
+        for (const CKeyNameLabel* label : *row)
+            size = std::min(size, label->FittingPointSize());
+        for (CKeyNameLabel* label : *row)
+            label->SetNamePointSize(size);
     }
 }
 

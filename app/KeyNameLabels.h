@@ -20,6 +20,9 @@ public:
     // Spreads each label over its octave's keys on the piano and tells it where each named
     // key lies. Call once the piano is laid out.
     void Place(const CPianoCtrl& piano);
+    // After either, the names of a row (natural or sharp) are drawn at one size in every
+    // octave: the largest at which no two names of any octave touch.
+
     // Hides every label, then shows the octave's pair when names are shown. An octave outside
     // 0..4 shows nothing.
     void Show(int octave, bool namesShown);
@@ -28,6 +31,8 @@ public:
     CKeyNameLabel* SharpLabel(int octave) const { return m_sharp[octave]; }
 
 private:
+    void FitNames();
+
     std::array<CKeyNameLabel*, kOctaves> m_natural;
     std::array<CKeyNameLabel*, kOctaves> m_sharp;
 };

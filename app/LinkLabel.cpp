@@ -30,3 +30,13 @@ void CLinkLabel::mousePressEvent(QMouseEvent* event) {
     }
     QLabel::mousePressEvent(event);
 }
+
+void CLinkLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    // QWidget's default turns this event into another press, which would run the link's
+    // command a second time for one gesture.
+    if (HasLink() && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+        event->accept();
+        return;
+    }
+    QLabel::mouseDoubleClickEvent(event);
+}

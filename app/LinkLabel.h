@@ -1,6 +1,7 @@
 #pragma once
 // A link in the quiz area: shows a text whose link part is marked <a>...</a>, and reports a
-// left or right click on it. The text " " (one blank) hides the link.
+// left or right click on it, once per gesture (a double-click is one activation). The text
+// " " (one blank) hides the link.
 
 #include <QLabel>
 
@@ -19,6 +20,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // The second press of a double-click: the first press already activated the link.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QString m_linkText;

@@ -175,12 +175,12 @@ void CQuizPresenter::NextQuestion() {
 
 void CQuizPresenter::PlayAnswer() {
     m_ui.playAnswerLink->SetLinkText("Play the Answer");
-    m_link.RequestPlay(m_session.m_vecAnswer);
+    m_answerPlayback = m_link.RequestPlay(m_session.m_vecAnswer);
     FocusPiano();
 }
 
-void CQuizPresenter::OnPlayed() {
-    if (Is(m_session, SessionState::AnswerPending))
+void CQuizPresenter::OnPlayed(std::uint64_t playback) {
+    if (playback == m_answerPlayback && Is(m_session, SessionState::AnswerPending))
         m_ui.playAnswerLink->SetLinkText(kPlayTheAnswer);
     FocusPiano();
 }

@@ -42,7 +42,8 @@ public:
     void ReplayQuestion();
     void NextQuestion();
     void PlayAnswer();
-    void OnPlayed();
+    // The end of the playback with this number.
+    void OnPlayed(std::uint64_t playback);
     void OnEnter();
     void ToggleWaitBeforeRetry();
     void ToggleWaitBeforeNewQuestion();
@@ -67,4 +68,5 @@ private:
     CPlaybackLink& m_link;
     CMIDIKeyboard& m_piano;
     const int& m_mode;
+    std::uint64_t m_answerPlayback = 0; // the latest "Play the Answer" request
 };

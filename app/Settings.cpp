@@ -70,7 +70,7 @@ void CSettings::Load(QSettings& store) {
     store.endGroup();
 }
 
-void CSettings::Save(QSettings& store, bool writeScore) const {
+bool CSettings::Save(QSettings& store, bool writeScore) const {
     store.beginGroup(kGroup);
     store.setValue(kInputDevice, m_nInputDevice);
     store.setValue(kOutputDevice, m_nOutputDevice);
@@ -88,4 +88,6 @@ void CSettings::Save(QSettings& store, bool writeScore) const {
     store.setValue(kOutputDeviceName, m_outputDeviceName);
     store.endGroup();
     store.sync();
+    // A format error met while reading does not stop the write; only an access error does.
+    return store.status() != QSettings::AccessError;
 }

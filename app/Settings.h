@@ -33,6 +33,7 @@ public:
     void Load(QSettings& store);
 
     // Writes every value in the stored order; the score only when writeScore is true (the
-    // last quiz had questions), so a run without a quiz keeps the previous score.
-    void Save(QSettings& store, bool writeScore) const;
+    // last quiz had questions), so a run without a quiz keeps the previous score. False when
+    // the store could not be written (a folder or file that refuses the write).
+    [[nodiscard]] bool Save(QSettings& store, bool writeScore) const;
 };

@@ -4,10 +4,12 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,23 @@ bool CMIDIKeyboard::focusNextPrevChild(bool /*next*/) {
 
 void CMIDIKeyboard::keyPressEvent(QKeyEvent* event) {
     const unsigned nChar = platform::VirtualKeyCode(*event);
+    bool repeat = event->isAutoRepeat();
+    if (const auto pending = m_pendingReleases.find(nChar); pending != m_pendingReleases.end()) {
+        // The release and this press are one repeat when they came together (X11 gives both
+        // the same time stamp); a press after the window is a new stroke.
+        const std::uint64_t gap = event->timestamp() - pending->second.timestamp;
+        if (event->timestamp() < pending->second.timestamp ||
+            gap <= static_cast<std::uint64_t>(kRepeatWindow.count())) {
+            m_pendingReleases.erase(pending);
+            repeat = true;
+        } else {
+            FinishRelease(nChar);
+        }
+    }
+    // A press of a key that is down is a repeat, flagged or not.
+    repeat = repeat || m_heldKeys.count(nChar) != 0;
+    m_heldKeys.insert(nChar);
+
     if (nChar >= platform::vk::kF1 && nChar <= platform::vk::kF5) {
         ChangeOctave(static_cast<unsigned char>(nChar - platform::vk::kF1));
     } else if (nChar == platform::vk::kTab) {
@@ -92,12 +111,14 @@ void CMIDIKeyboard::keyPressEvent(QKeyEvent* event) {
             StepOctaveUp();
     } else if (nChar == platform::vk::kBack) {
         StepOctaveDown();
-    } else if (!event->isAutoRepeat()) {
+    } else if (!repeat) {
         PlayKey(nChar);
     }
     // Every key stays here, Enter and Escape included: none reaches the window's buttons.
     event->accept();
-    NotifyKeyDown(nChar, RepeatCount(*event), platform::KeyMessageFlags(*event));
+    const unsigned flags =
+        platform::KeyMessageFlags(*event) | (repeat ? platform::vk::kFlagPreviousState : 0u);
+    NotifyKeyDown(nChar, RepeatCount(*event), flags);
 }
 
 void CMIDIKeyboard::keyReleaseEvent(QKeyEvent* event) {
@@ -106,12 +127,46 @@ void CMIDIKeyboard::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
     const unsigned nChar = platform::VirtualKeyCode(*event);
+    if (m_heldKeys.count(nChar) != 0) {
+        DeferRelease(nChar, *event);
+        return;
+    }
+    // A key pressed elsewhere (before the piano had the focus): nothing of it sounds here.
+    NotifyKeyUp(nChar, RepeatCount(*event), platform::KeyMessageFlags(*event));
+}
+
+void CMIDIKeyboard::DeferRelease(unsigned nChar, const QKeyEvent& event) {
+    const unsigned serial = ++m_releaseSerial;
+    m_pendingReleases[nChar] = {event.timestamp(), RepeatCount(event),
+                                platform::KeyMessageFlags(event), serial};
+    QTimer::singleShot(kRepeatWindow, this, [this, nChar, serial] {
+        const auto pending = m_pendingReleases.find(nChar);
+        if (pending != m_pendingReleases.end() && pending->second.serial == serial)
+            FinishRelease(nChar);
+    });
+}
+
+void CMIDIKeyboard::FinishRelease(unsigned nChar) {
+    const auto pending = m_pendingReleases.find(nChar);
+    if (pending == m_pendingReleases.end())
+        return;
+    const SPendingRelease release = pending->second;
+    m_pendingReleases.erase(pending);
+    m_heldKeys.erase(nChar);
     if (const auto held = m_heldNotes.find(nChar); held != m_heldNotes.end()) {
         const unsigned char note = held->second;
         m_heldNotes.erase(held);
         NoteOff(note);
     }
-    NotifyKeyUp(nChar, RepeatCount(*event), platform::KeyMessageFlags(*event));
+    NotifyKeyUp(nChar, release.repeatCount, release.flags);
+}
+
+void CMIDIKeyboard::FinishPendingReleases() {
+    std::vector<unsigned> keys;
+    for (const auto& [key, release] : m_pendingReleases)
+        keys.push_back(key);
+    for (unsigned key : keys)
+        FinishRelease(key);
 }
 
 void CMIDIKeyboard::mousePressEvent(QMouseEvent* event) {
@@ -121,8 +176,11 @@ void CMIDIKeyboard::mousePressEvent(QMouseEvent* event) {
 }
 
 void CMIDIKeyboard::focusOutEvent(QFocusEvent* event) {
+    // Releases that came before the focus left are real: they count now.
+    FinishPendingReleases();
     // The releases of keys held now will go to whoever has the focus: end their notes here,
     // or they would sound on with their keys lit.
+    m_heldKeys.clear();
     const auto held = std::exchange(m_heldNotes, {});
     for (const auto& [key, note] : held)
         NoteOff(note);

@@ -115,7 +115,7 @@ void CQASession::StepPlaying() {
     char text[64];
     std::snprintf(text, sizeof text, "%sQuestion: %d/%d", prefix, m_nCurrent + 1, m_nQuestions);
     m_strInstructions = text;
-    m_pOwner->RequestPlay(*question);
+    m_playback = m_pOwner->RequestPlay(*question);
     m_bPaused = true;
 }
 
@@ -198,9 +198,12 @@ void CQASession::StepRightAnswer() {
     ++m_nTicks;
 }
 
-void CQASession::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {
-    // A playback of the learner's answer also ends here; only a question moves the test on.
-    if (m_nState == ToInt(SessionState::Playing))
+void CQASession::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs* args) {
+    // Only the end of the question's own playback moves the test on. An end handed over late
+    // (the learner's answer, or an earlier sounding of the question) must not: the question
+    // would not be sounded again although the test went on as if it had been.
+    if (m_nState == ToInt(SessionState::Playing) && m_playback != 0 &&
+        CPlayedArgs::Of(args) == m_playback)
         MoveTo(SessionState::Played);
 }
 

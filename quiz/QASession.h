@@ -31,7 +31,9 @@ public:
 
     // One step of the state machine; the owner never calls it while m_bPaused is true.
     void Step();
-    // Handler of the link's m_evtPlayed: a finished playback moves Playing on to Played.
+    // Handler of the link's m_evtPlayed: the end of the playback the session asked for moves
+    // Playing on to Played; the end of any other playback (the learner's answer, a question
+    // sounded before a replay) changes nothing.
     void OnPlayed(const Tamsu::CEventSource* sender, Tamsu::CEventHandlerArgs* args);
 
     // The learner's commands. The owner stops the question player before each of Submit,
@@ -107,6 +109,7 @@ private:
     void StepRetryCheck();
     void StepRightAnswer();
 
-    CPlaybackLink* m_pOwner; // not owned
+    CPlaybackLink* m_pOwner;      // not owned
+    std::uint64_t m_playback = 0; // the request whose end Playing waits for; 0 none
     CRandomSource m_random;
 };

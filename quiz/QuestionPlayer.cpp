@@ -24,7 +24,7 @@ CQuestionPlayer::~CQuestionPlayer() {
     Quit();
 }
 
-void CQuestionPlayer::SetPlayedNotifier(std::function<void()> notifier) {
+void CQuestionPlayer::SetPlayedNotifier(std::function<void(std::uint64_t)> notifier) {
     m_playedNotifier = std::move(notifier);
 }
 
@@ -51,6 +51,7 @@ void CQuestionPlayer::Quit() {
 int CQuestionPlayer::QuestionPlayerProc() {
     using Clock = std::chrono::steady_clock;
     std::vector<std::uint8_t> notes; // the list taken with the play request
+    std::uint64_t playback = 0;      // and the request's number
     int position = -1;
     std::chrono::milliseconds period{0};
     std::optional<Clock::time_point> deadline; // none: wait without limit
@@ -63,7 +64,9 @@ int CQuestionPlayer::QuestionPlayerProc() {
             // A request during a playback starts the new list afresh.
             if (m_bPlaying.load() && position >= 0)
                 Send(kNoteOff, notes[position]);
-            notes = m_link.m_vecPlayNotes;
+            CPlaybackLink::SPlayRequest request = m_link.TakePlayRequest();
+            notes = std::move(request.notes);
+            playback = request.playback;
             position = -1;
             period = notes.size() <= 2 ? m_timing.shortListPeriod : m_timing.longListPeriod;
             deadline = Clock::now() + period;
@@ -76,7 +79,7 @@ int CQuestionPlayer::QuestionPlayerProc() {
                 m_bPlaying.store(false);
                 position = -1;
                 deadline.reset();
-                NotifyPlayed();
+                NotifyPlayed(playback);
             } else {
                 Send(kNoteOn, notes[position]);
                 *deadline += period; // absolute: a late wake-up does not shift later notes
@@ -107,11 +110,11 @@ void CQuestionPlayer::Send(std::uint8_t status, std::uint8_t note) {
     }
 }
 
-void CQuestionPlayer::NotifyPlayed() {
+void CQuestionPlayer::NotifyPlayed(std::uint64_t playback) {
     if (m_playedNotifier) {
-        m_playedNotifier();
+        m_playedNotifier(playback);
         return;
     }
-    Tamsu::CEventHandlerArgs args;
+    CPlayedArgs args(playback);
     m_link.m_evtPlayed.Raise(nullptr, &args);
 }

@@ -33,8 +33,9 @@ public:
     CQuestionPlayer& operator=(const CQuestionPlayer&) = delete;
 
     // The hooks and the timing are set before Start and not changed while the thread runs.
-    // How the end of a playback is told; by default m_evtPlayed is raised on the player thread.
-    void SetPlayedNotifier(std::function<void()> notifier);
+    // How the end of a playback is told, with the number of the request it played; by
+    // default m_evtPlayed is raised on the player thread.
+    void SetPlayedNotifier(std::function<void(std::uint64_t playback)> notifier);
     // Told (on the player thread) when the output refuses a message: once, and again only
     // after a message has gone through. The playback goes on regardless.
     void SetSendErrorNotifier(std::function<void(const std::string&)> notifier);
@@ -49,11 +50,11 @@ public:
 private:
     int QuestionPlayerProc();
     void Send(std::uint8_t status, std::uint8_t note);
-    void NotifyPlayed();
+    void NotifyPlayed(std::uint64_t playback);
 
     CPlaybackLink& m_link;
     midi::CMIDIOutDevice& m_output;
-    std::function<void()> m_playedNotifier;
+    std::function<void(std::uint64_t)> m_playedNotifier;
     std::function<void(const std::string&)> m_sendErrorNotifier;
     STiming m_timing;
     bool m_sendFailureReported = false; // player thread only

@@ -1,7 +1,8 @@
 #include "Score.h"
 
-#include <cstdio>
+#include <charconv>
 #include <numeric>
+#include <system_error>
 
 namespace quiz {
 
@@ -38,10 +39,35 @@ int MessageIndex(int draw) {
     return draw * 10 / 32768;
 }
 
+namespace {
+
+// The line is shown and stored as text and read on any system, so its figures are written
+// without the C library's locale: always a decimal point, rounded as "%0.2f" rounds.
+void AppendNumber(std::string& line, int value) {
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    line.append(text, end);
+}
+
+void AppendPercentage(std::string& line, double fraction) {
+    char text[400]; // room for any double in fixed notation
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, fraction * 100.0, std::chars_format::fixed, 2);
+    if (error == std::errc())
+        line.append(text, end);
+}
+
+} // namespace
+
 std::string FormatScoreLine(int score, int questions, double accuracy, double efficiency) {
-    char line[128];
-    std::snprintf(line, sizeof line, "Score: %d/%d  Accuracy: %0.2f  Efficiency: %0.2f", score,
-                  questions, accuracy * 100.0, efficiency * 100.0);
+    std::string line = "Score: ";
+    AppendNumber(line, score);
+    line += '/';
+    AppendNumber(line, questions);
+    line += "  Accuracy: ";
+    AppendPercentage(line, accuracy);
+    line += "  Efficiency: ";
+    AppendPercentage(line, efficiency);
     return line;
 }
 

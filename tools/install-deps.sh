@@ -11,6 +11,7 @@ packages=(
     jackd2
     xvfb xdotool x11-utils libxcb1-dev
     googletest libgtest-dev libbenchmark-dev
+    locales # the sources of the decimal-comma locale the tests build with localedef
 )
 
 missing=()

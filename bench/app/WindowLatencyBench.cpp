@@ -65,6 +65,7 @@ public:
         QApplication::sendEvent(&m_window->Piano(), &press);
         const auto latency = m_loopback->Sent().front().time - start;
         QApplication::sendEvent(&m_window->Piano(), &release);
+        m_window->Piano().FinishPendingReleases(); // else the next press would be a repeat
         return latency;
     }
 

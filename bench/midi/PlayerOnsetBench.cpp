@@ -31,7 +31,7 @@ void OnsetError(benchmark::State& state, std::chrono::milliseconds period, int n
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
-    player.SetPlayedNotifier([&] {
+    player.SetPlayedNotifier([&](std::uint64_t) {
         std::lock_guard lock(mutex);
         done = true;
         ended.notify_all();

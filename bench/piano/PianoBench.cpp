@@ -75,6 +75,7 @@ void BM_KeyPressToNoteOn(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(listener.m_noteOnAt - start).count());
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
         QCoreApplication::sendEvent(&keyboard, &release);
+        keyboard.FinishPendingReleases(); // else the next press would be a repeat
     }
 }
 BENCHMARK(BM_KeyPressToNoteOn)->UseManualTime()->Unit(benchmark::kMicrosecond);

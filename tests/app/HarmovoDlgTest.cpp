@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "app/KeyNameLabel.h"
+#include "app/LinkLabel.h"
 #include "platform/DialogRunner.h"
 #include "platform/UrlOpener.h"
 
@@ -12,6 +13,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSizeGrip>
+#include <QStatusBar>
 
 namespace {
 
@@ -132,6 +135,29 @@ TEST_F(HarmovoDlgTest, CloseWritesEveryValueAndTheScoreOnlyAfterAQuizWithQuestio
     EXPECT_EQ(Stored("Score").toString(), "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
 }
 
+TEST_F(HarmovoDlgTest, SettingsThatCannotBeWrittenAreReportedOnceWithTheirFile) {
+    // The store's folder is a regular file: the write fails for every user, root included.
+    QFile notAFolder(m_dir.filePath("blocked"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    m_storePath = m_dir.filePath("blocked/harmovo.conf");
+    Open();
+    Find<QAction>("actionCarnaticMode")->trigger();
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+
+    Window().close();
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    const platform::SMessageBox& box = m_boxes.Boxes()[0];
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(box.icon, platform::MessageIcon::Error);
+    EXPECT_EQ(box.owner, &Window());
+    EXPECT_TRUE(box.text.contains("could not save its settings")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(m_storePath)) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("not be remembered")) << box.text.toStdString();
+    Window().close(); // a second close tells nothing new
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+}
+
 TEST_F(HarmovoDlgTest, ClosingDuringAQuizStopsItAndSavesItsScore) {
     Open();
     ASSERT_TRUE(AskFirstQuestion());
@@ -224,4 +250,31 @@ TEST_F(HarmovoDlgTest, AboutBoxLeavesARunningQuizAlone) {
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(InState(SessionState::AwaitingAnswer));
     platform::SetDialogRunner(previous);
+}
+
+TEST_F(HarmovoDlgTest, TheFixedWindowHasNoSizeGripAndCannotBeResized) {
+    CHarmovoDlg& window = Open();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QSize size = window.size();
+    EXPECT_FALSE(window.statusBar()->isSizeGripEnabled());
+    for (const QSizeGrip* grip : window.findChildren<QSizeGrip*>())
+        EXPECT_FALSE(grip->isVisible());
+    EXPECT_EQ(window.minimumSize(), size);
+    EXPECT_EQ(window.maximumSize(), size);
+
+    // Whatever asks for another size, the window keeps its own.
+    window.resize(size - QSize(0, 40));
+    window.resize(size + QSize(60, 40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), size);
+    EXPECT_EQ(Find<QWidget>("centralWidget")->size(), QSize(600, 408));
+}
+
+TEST_F(HarmovoDlgTest, NextQuestionLinkSitsInItsLayoutPlace) {
+    Open();
+    // 347,30 45x12 dialog units at 1.5 px by 1.625 px, halves rounded to even as elsewhere.
+    const QRect place = Find<CLinkLabel>("nextQuestionLink")->geometry();
+    EXPECT_EQ(place.topLeft(), QPoint(520, 49));
+    EXPECT_EQ(place.size(), QSize(68, 20));
 }

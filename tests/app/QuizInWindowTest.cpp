@@ -7,10 +7,16 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
 #include "platform/ColorChooser.h"
+#include "tests/support/CommaLocale.h"
 
 namespace {
 
@@ -98,6 +104,31 @@ TEST_F(QuizInWindowTest, AWrongAnswerWithoutWaitingShowsTheVerdictThreeTicksThen
     EXPECT_EQ(Find<QGroupBox>("questionGroup")->title(), "Question 1/36");
 }
 
+TEST_F(QuizInWindowTest, HoldingAComputerKeyCountsOneKeyPress) {
+    Open();
+    ASSERT_TRUE(AskFirstQuestion()); // level 0 at octave 2: Z is note 60
+    ClearSent();
+    const auto send = [this](QEvent::Type type, quint64 timestamp) {
+        QKeyEvent event(type, Qt::Key_Z, Qt::NoModifier, "z");
+        event.setTimestamp(timestamp);
+        QCoreApplication::sendEvent(&Piano(), &event);
+    };
+    // Z held for 3 s, its repeats reported as unflagged release and press pairs.
+    send(QEvent::KeyPress, 1000);
+    for (quint64 t = 1500; t < 4000; t += 33) {
+        send(QEvent::KeyRelease, t);
+        send(QEvent::KeyPress, t);
+    }
+    send(QEvent::KeyRelease, 4000);
+    // The piano's own timer decides the last release.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Piano().HasPendingReleases(); }, 5000));
+
+    EXPECT_EQ(Session().m_nKeyPresses, 1u);
+    EXPECT_EQ(Session().m_vecAnswer, (std::vector<std::uint8_t>{60}));
+    EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0x90, 60, 127}, {0x80, 60, 0}}));
+    EXPECT_EQ(Score(), "Score: 0/36  Accuracy: 100.00  Efficiency: 100.00");
+}
+
 TEST_F(QuizInWindowTest, NotesOutsideTheAnswerStatesAreSoundedButNotAdded) {
     Open();
     Trigger("actionStart");
@@ -149,6 +180,30 @@ TEST_F(QuizInWindowTest, PlayTheAnswerShowsPlainTextUntilItHasPlayed) {
     EXPECT_TRUE(InState(SessionState::AnswerPending));
 }
 
+TEST_F(QuizInWindowTest, AReplayRightAfterPlayTheAnswerSoundsTheQuestionAgain) {
+    Open();
+    ASSERT_TRUE(AskFirstQuestion());
+    const std::uint8_t note = CurrentNote();
+    const std::uint8_t answer = note == 60 ? 61 : 60;
+    ClickKey(answer);
+    ClearSent();
+    Link("playAnswerLink")->activated();
+    // The answer sounds to its end while the GUI thread is busy: its end waits in the queue
+    // (the player hands it over right after the last note off) when the replay is clicked.
+    ASSERT_TRUE(m_loopback->WaitForSent(2, std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Link("replayQuestionLink")->activated();
+    QCoreApplication::processEvents(); // the late end of the answer's playback
+    EXPECT_TRUE(InState(SessionState::Playing)) << "the answer's end was taken as the replay's";
+
+    ClearSent();
+    ASSERT_TRUE(PlayQuestion());
+    // The session left Playing on the end of the question's own playback: its notes came out.
+    EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0x90, note, 127}, {0x80, note, 0}}));
+    EXPECT_EQ(Session().m_nReplays, 1u);
+    EXPECT_TRUE(TickUntil(SessionState::AnswerPending)) << "the answer is kept for a submit";
+}
+
 TEST_F(QuizInWindowTest, ReplayAndNextQuestionLinks) {
     Open();
     ASSERT_TRUE(AskFirstQuestion());
@@ -161,6 +216,33 @@ TEST_F(QuizInWindowTest, ReplayAndNextQuestionLinks) {
     Link("nextQuestionLink")->activated();
     ASSERT_TRUE(PlayQuestion());
     EXPECT_EQ(Find<QGroupBox>("questionGroup")->title(), "Question 2/36");
+}
+
+TEST_F(QuizInWindowTest, ADoubleClickOnReplayQuestionCountsOneReplay) {
+    Open();
+    Window().show();
+    ASSERT_TRUE(AskFirstQuestion());
+    CLinkLabel* replay = Link("replayQuestionLink");
+    const QPoint middle = replay->rect().center();
+    QTest::mouseClick(replay, Qt::LeftButton, {}, middle);
+    QTest::mouseDClick(replay, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(replay, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(Session().m_nReplays, 1u);
+    ASSERT_TRUE(PlayQuestion());
+    EXPECT_EQ(Score(), "Score: 0/36  Accuracy: 100.00  Efficiency: 91.67");
+}
+
+TEST_F(QuizInWindowTest, TheScoreKeepsItsDecimalPointUnderADecimalCommaLocale) {
+    const CCommaLocale comma;
+    ASSERT_TRUE(comma.WritesComma()) << "the decimal-comma test locale did not take";
+    Open();
+    ASSERT_TRUE(AskFirstQuestion());
+    Link("replayQuestionLink")->activated();
+    ASSERT_TRUE(PlayQuestion());
+    const QString line = "Score: 0/36  Accuracy: 100.00  Efficiency: 91.67";
+    EXPECT_EQ(Score(), line);
+    Close();
+    EXPECT_EQ(Stored("Score").toString(), line);
 }
 
 TEST_F(QuizInWindowTest, StartMovesTheOctaveToMiddleCOnlyAtMidOctaveLevels) {
@@ -236,6 +318,54 @@ TEST_F(QuizInWindowTest, EachKeyNameStandsOverItsKey) {
         }
         auto* sharp = Find<CKeyNameLabel>(qPrintable(QString("sharpKeyLabel%1").arg(octave)));
         EXPECT_EQ(sharp->KeyCentres().size(), 5u);
+    }
+}
+
+TEST_F(QuizInWindowTest, KeyNamesNeverTouchInEitherModeAtAnyOctave) {
+    Open();
+    for (const char* mode : {"actionCarnaticMode", "actionWesternMode"}) {
+        Trigger(mode);
+        for (int octave = 0; octave < 5; ++octave) {
+            for (const char* row : {"naturalKeyLabel", "sharpKeyLabel"}) {
+                const QString name = QString("%1%2").arg(row).arg(octave);
+                auto* label = Find<CKeyNameLabel>(qPrintable(name));
+                const std::string where = std::string(mode) + " " + name.toStdString();
+                const std::vector<QRect> rects = label->NameRects();
+                ASSERT_EQ(rects.size(), label->KeyCentres().size()) << where;
+                ASSERT_EQ(rects.size(), std::size_t(row[0] == 'n' ? 7 : 5)) << where;
+                EXPECT_GE(label->NameFont().pointSizeF(), CKeyNameLabel::kSmallestPointSize);
+                for (std::size_t i = 0; i < rects.size(); ++i) {
+                    EXPECT_TRUE(label->rect().contains(rects[i])) << where << " name " << i;
+                    // Still over its key.
+                    const int centre = rects[i].left() + rects[i].width() / 2;
+                    EXPECT_LE(std::abs(centre - label->KeyCentres()[i]), 1) << where << " " << i;
+                    // At least 2 px: a 1 px gap reads as the spacing inside a name
+                    // ("R2G3M1").
+                    if (i > 0) {
+                        EXPECT_GE(rects[i].left() - rects[i - 1].right() - 1, 2)
+                            << where << " names " << i - 1 << " and " << i << " touch";
+                    }
+                }
+                // The painting keeps to those rectangles: no ink outside them, some in each.
+                const QImage image = label->grab().toImage();
+                const QColor background = image.pixelColor(0, 0);
+                std::vector<int> inkPerName(rects.size(), 0);
+                for (int x = 0; x < image.width(); ++x) {
+                    for (int y = 0; y < image.height(); ++y) {
+                        const QColor c = image.pixelColor(x, y);
+                        if (std::abs(c.lightness() - background.lightness()) < 40)
+                            continue;
+                        const auto in =
+                            std::find_if(rects.begin(), rects.end(),
+                                         [&](const QRect& r) { return r.contains(x, y); });
+                        ASSERT_NE(in, rects.end()) << where << " ink at " << x << "," << y;
+                        ++inkPerName[std::size_t(in - rects.begin())];
+                    }
+                }
+                for (std::size_t i = 0; i < rects.size(); ++i)
+                    EXPECT_GT(inkPerName[i], 0) << where << " name " << i << " not drawn";
+            }
+        }
     }
 }
 

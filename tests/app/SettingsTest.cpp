@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -116,7 +117,7 @@ TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
     Put("Score", "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
     {
         auto store = Store();
-        written.Save(*store, false);
+        EXPECT_TRUE(written.Save(*store, false));
     }
     CSettings read = Loaded();
     EXPECT_EQ(read.m_strScore, "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
@@ -133,7 +134,19 @@ TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
 
     {
         auto store = Store();
-        written.Save(*store, true);
+        EXPECT_TRUE(written.Save(*store, true));
     }
     EXPECT_EQ(Loaded().m_strScore, written.m_strScore);
+}
+
+TEST_F(SettingsTest, SaveTellsWhenTheStoreCannotBeWritten) {
+    // A folder that is a regular file refuses the write for every user, root included.
+    QFile notAFolder(m_dir.filePath("blocked"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    QSettings blocked(m_dir.filePath("blocked/harmovo.conf"), QSettings::IniFormat);
+    EXPECT_FALSE(CSettings().Save(blocked, true));
+
+    auto store = Store();
+    EXPECT_TRUE(CSettings().Save(*store, true));
 }

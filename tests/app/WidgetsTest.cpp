@@ -30,6 +30,22 @@ TEST(LinkLabel, ClicksOnAShownLinkAreReportedAndABlankHidesIt) {
     EXPECT_FALSE(link.HasLink());
 }
 
+TEST(LinkLabel, ADoubleClickIsOneActivation) {
+    CLinkLabel link;
+    link.resize(80, 15);
+    link.show();
+    link.SetLinkText("<a>Replay Question</a>");
+    QSignalSpy activated(&link, &CLinkLabel::activated);
+    // A double-click arrives as press, release, double-click, release.
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        activated.clear();
+        QTest::mouseClick(&link, button, {}, QPoint(5, 7));
+        QTest::mouseDClick(&link, button, {}, QPoint(5, 7));
+        QTest::mouseRelease(&link, button, {}, QPoint(5, 7));
+        EXPECT_EQ(activated.count(), 1) << button;
+    }
+}
+
 TEST(MessageArea, RendersTheSessionFragmentsAt8Points) {
     CMessageArea area;
     area.resize(573, 68);

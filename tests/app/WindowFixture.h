@@ -19,7 +19,13 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 class WindowFixture : public ::testing::Test {
 protected:
@@ -34,7 +40,7 @@ protected:
     }
 
     std::unique_ptr<QSettings> Store() {
-        return std::make_unique<QSettings>(m_dir.filePath("harmovo.conf"), QSettings::IniFormat);
+        return std::make_unique<QSettings>(m_storePath, QSettings::IniFormat);
     }
     void Put(const QString& key, const QVariant& value) {
         Store()->setValue("LastSettings/" + key, value);
@@ -97,7 +103,11 @@ protected:
         QTest::mouseClick(&Piano(), Qt::LeftButton, {},
                           QPoint((r.left + r.right) / 2, (r.top + r.bottom) * 3 / 4));
     }
-    void PressEnter() { QTest::keyClick(&Piano(), Qt::Key_Return); }
+    // The window acts on Enter's release, which counts once the repeat window has passed.
+    void PressEnter() {
+        QTest::keyClick(&Piano(), Qt::Key_Return);
+        Piano().FinishPendingReleases();
+    }
 
     // Messages sent to the loopback outputs as (status, data 1, data 2).
     std::vector<std::vector<int>> Sent() {
@@ -110,6 +120,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QString m_storePath = m_dir.filePath("harmovo.conf"); // the settings file of every store
     platform::CMessageBoxRecorder m_boxes;
     midi::CLoopbackMIDI* m_loopback = nullptr;
     std::unique_ptr<midi::CMIDISystem> m_system;

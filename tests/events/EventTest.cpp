@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,7 +27,10 @@ struct SReceiver : SPadding, CEventReceiver {
         : m_name(std::move(name)), m_log(log) {}
     void OnFirst(const CEventSource*, CEventHandlerArgs*) { m_log->push_back(m_name + ".first"); }
     void OnSecond(const CEventSource*, CEventHandlerArgs*) { m_log->push_back(m_name + ".second"); }
-    void OnThrow(const CEventSource*, CEventHandlerArgs*) { throw std::runtime_error(m_name); }
+    void OnLogAndThrow(const CEventSource*, CEventHandlerArgs*) {
+        m_log->push_back(m_name);
+        throw std::runtime_error(m_name);
+    }
     std::string m_name;
     std::vector<std::string>* m_log;
 };
@@ -82,14 +86,31 @@ TEST(Event, OneReceiverOnTwoEventsHasTwoIndependentRegistrations) {
 }
 
 TEST(Event, HandlerExceptionEndsTheRaise) {
+    // Every handler logs, then throws. Whichever the map calls first, its exception must end
+    // the raise: exactly one entry, and it is the one the exception names. Several receivers,
+    // so a raise that went on after a throw cannot pass by luck of the iteration order.
     std::vector<std::string> log;
-    SReceiver a("a", &log), b("b", &log);
+    std::vector<std::unique_ptr<SReceiver>> receivers;
     CEvent event;
-    event.Subscribe(&a, &SReceiver::OnThrow);
-    event.Subscribe(&b, &SReceiver::OnThrow);
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+        receivers.push_back(std::make_unique<SReceiver>(name, &log));
+        event.Subscribe(receivers.back().get(), &SReceiver::OnLogAndThrow);
+    }
 
     CEventHandlerArgs args;
+    std::string thrown;
+    try {
+        event.Raise(nullptr, &args);
+    } catch (const std::runtime_error& e) {
+        thrown = e.what();
+    }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], thrown);
+
+    // The event stays usable: the next raise again ends at its first handler.
+    log.clear();
     EXPECT_THROW(event.Raise(nullptr, &args), std::runtime_error);
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST(Event, DestroyingAnEventNeverCallsItsHandlers) {

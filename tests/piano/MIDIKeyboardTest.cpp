@@ -21,10 +21,12 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-// A key event as the window system delivers it, auto-repeat included (QTest cannot mark one).
+// A key event as the window system delivers it, auto-repeat flag and time stamp included
+// (QTest can set neither).
 void SendKey(QWidget& widget, QEvent::Type type, int key, bool autoRepeat,
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier, quint64 timestamp = 0) {
     QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
+    event.setTimestamp(timestamp);
     QCoreApplication::sendEvent(&widget, &event);
 }
 
@@ -35,8 +37,11 @@ protected:
         m_keyboard.Initialize();
         m_keyboard.AddListener(&m_listener);
     }
+    // A release counts once no press of its key has followed within the repeat window.
+    void LetTheRepeatWindowPass() { m_keyboard.FinishPendingReleases(); }
     void Click(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(&m_keyboard, static_cast<Qt::Key>(key), modifiers);
+        LetTheRepeatWindowPass();
     }
     int KeysOn() const {
         int on = 0;
@@ -57,6 +62,8 @@ TEST_F(MIDIKeyboardTest, ZAtTheMiddleOctavePlaysMiddleC) {
     EXPECT_TRUE(m_keyboard.Layout().Key(60 - 36).IsOn());
     EXPECT_EQ(m_keyboard.Layout().Key(60 - 36).Color(), m_keyboard.GetNoteColor());
     QTest::keyRelease(&m_keyboard, Qt::Key_Z);
+    EXPECT_EQ(m_log, (Log{"on 60", "down 5A 1 0000"})) << "the release waits for a repeat";
+    LetTheRepeatWindowPass();
     EXPECT_EQ(m_log, (Log{"on 60", "down 5A 1 0000", "off 60", "up 5A 1 C000"}));
     EXPECT_EQ(KeysOn(), 0);
 }
@@ -112,6 +119,7 @@ TEST_F(MIDIKeyboardTest, OctaveKeysStopAtTheEnds) {
             joined += (joined.empty() ? "" : "|") + entry;
         EXPECT_EQ(joined, c.expected) << "from " << int(c.from) << " key " << c.key;
         QTest::keyRelease(&m_keyboard, static_cast<Qt::Key>(c.key), c.modifiers);
+        LetTheRepeatWindowPass();
     }
     EXPECT_EQ(KeysOn(), 0);
 }
@@ -130,8 +138,71 @@ TEST_F(MIDIKeyboardTest, AHeldKeyGivesOneNoteOnAndOneNoteOff) {
         SendKey(m_keyboard, QEvent::KeyPress, Qt::Key_Z, true);
     }
     SendKey(m_keyboard, QEvent::KeyRelease, Qt::Key_Z, false);
+    LetTheRepeatWindowPass();
     EXPECT_EQ(m_log, (Log{"on 60", "down 5A 1 0000", "down 5A 1 4000", "down 5A 1 4000",
                           "down 5A 1 4000", "off 60", "up 5A 1 C000"}));
+}
+
+TEST_F(MIDIKeyboardTest, UnflaggedRepeatPairsOfAHeldKeyStrikeItsNoteOnce) {
+    // How X11 sometimes reports a held key: each repeat an unflagged release and press with
+    // one time stamp.
+    SendKey(m_keyboard, QEvent::KeyPress, Qt::Key_Z, false, Qt::NoModifier, 1000);
+    for (quint64 t : {1500, 1533, 1566, 1600, 1633}) {
+        SendKey(m_keyboard, QEvent::KeyRelease, Qt::Key_Z, false, Qt::NoModifier, t);
+        SendKey(m_keyboard, QEvent::KeyPress, Qt::Key_Z, false, Qt::NoModifier, t);
+    }
+    LetTheRepeatWindowPass(); // the key is still down: nothing to decide
+    SendKey(m_keyboard, QEvent::KeyRelease, Qt::Key_Z, false, Qt::NoModifier, 4000);
+    EXPECT_TRUE(m_keyboard.Layout().Key(60 - 36).IsOn()) << "the release waits for a repeat";
+    LetTheRepeatWindowPass();
+    const std::string repeat = "down 5A 1 4000";
+    EXPECT_EQ(m_log, (Log{"on 60", "down 5A 1 0000", repeat, repeat, repeat, repeat, repeat,
+                          "off 60", "up 5A 1 C000"}));
+    EXPECT_EQ(KeysOn(), 0);
+}
+
+TEST_F(MIDIKeyboardTest, ARepeatIsTheSameKeyAgainBeforeItsReleaseHasCounted) {
+    const struct {
+        const char* name;
+        quint64 pressAgainAt; // 0: no release before the second press
+        Log expected;
+    } cases[] = {
+        {"pressed again while down", 0, {"on 60", "down 5A 1 0000", "down 5A 1 4000"}},
+        {"pressed again within the window", 1015, {"on 60", "down 5A 1 0000", "down 5A 1 4000"}},
+        {"pressed again after the window",
+         1100,
+         {"on 60", "down 5A 1 0000", "off 60", "up 5A 1 C000", "on 60", "down 5A 1 0000"}},
+    };
+    for (const auto& c : cases) {
+        m_log.clear();
+        SendKey(m_keyboard, QEvent::KeyPress, Qt::Key_Z, false, Qt::NoModifier, 900);
+        if (c.pressAgainAt != 0)
+            SendKey(m_keyboard, QEvent::KeyRelease, Qt::Key_Z, false, Qt::NoModifier, 1000);
+        SendKey(m_keyboard, QEvent::KeyPress, Qt::Key_Z, false, Qt::NoModifier,
+                std::max<quint64>(c.pressAgainAt, 1000));
+        EXPECT_EQ(m_log, c.expected) << c.name;
+        SendKey(m_keyboard, QEvent::KeyRelease, Qt::Key_Z, false, Qt::NoModifier, 5000);
+        LetTheRepeatWindowPass();
+        EXPECT_EQ(KeysOn(), 0) << c.name;
+    }
+}
+
+TEST_F(MIDIKeyboardTest, AReleaseCountsOnceItsRepeatWindowHasPassed) {
+    QTest::keyPress(&m_keyboard, Qt::Key_Z);
+    QTest::keyRelease(&m_keyboard, Qt::Key_Z);
+    EXPECT_TRUE(m_keyboard.HasPendingReleases());
+    // The piano's own timer decides it: no press came.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_keyboard.HasPendingReleases(); }, 5000));
+    EXPECT_EQ(m_log, (Log{"on 60", "down 5A 1 0000", "off 60", "up 5A 1 C000"}));
+}
+
+TEST_F(MIDIKeyboardTest, LosingTheFocusDecidesAWaitingRelease) {
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QTest::keyPress(&m_keyboard, Qt::Key_Z);
+    QTest::keyRelease(&m_keyboard, Qt::Key_Z);
+    QCoreApplication::sendEvent(&m_keyboard, &focusOut);
+    EXPECT_EQ(m_log, (Log{"on 60", "down 5A 1 0000", "off 60", "up 5A 1 C000"}));
+    EXPECT_FALSE(m_keyboard.HasPendingReleases());
 }
 
 TEST_F(MIDIKeyboardTest, HoldingTabRaisesTheOctaveStepByStep) {
@@ -168,6 +239,7 @@ TEST_F(MIDIKeyboardTest, ChangingTheOctaveWhileAKeyIsHeldLeavesNoNoteOn) {
     Click(Qt::Key_Tab);
     Click(Qt::Key_F5);
     QTest::keyRelease(&m_keyboard, Qt::Key_Z);
+    LetTheRepeatWindowPass();
     EXPECT_EQ(m_log.front(), "on 60");
     EXPECT_EQ(m_log[m_log.size() - 2], "off 60");
     EXPECT_EQ(KeysOn(), 0);
@@ -218,6 +290,7 @@ TEST(MIDIKeyboardUninitialized, KeysPlayNothingBeforeInitialize) {
     CMIDIKeyboard keyboard;
     keyboard.AddListener(&listener);
     QTest::keyClick(&keyboard, Qt::Key_Z);
+    keyboard.FinishPendingReleases();
     EXPECT_EQ(log, (Log{"down 5A 1 0000", "up 5A 1 C000"}));
     EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -53,6 +53,23 @@ TEST_F(QASessionAnswer, APlaybackEndMovesOnOnlyWhileTheQuestionPlays) {
     EXPECT_TRUE(m_session.m_bPaused);
 }
 
+TEST_F(QASessionAnswer, OnlyTheEndOfTheQuestionsOwnPlaybackMovesItOn) {
+    StartTest(0);
+    const std::uint64_t question = m_link.LatestRequest();
+    ASSERT_NE(question, 0u);
+    const std::uint64_t other = m_link.RequestPlay({60}); // e.g. the learner's answer
+    FinishPlayback(other);
+    FinishPlayback(question - 1);
+    {
+        Tamsu::CEventHandlerArgs untold; // an end that names no playback
+        m_link.m_evtPlayed.Raise(nullptr, &untold);
+    }
+    EXPECT_EQ(State(), ToInt(SessionState::Playing));
+    EXPECT_TRUE(m_session.m_bPaused);
+    FinishPlayback(question);
+    EXPECT_EQ(State(), ToInt(SessionState::Played));
+}
+
 TEST_F(QASessionAnswer, StopInTheMiddleOfAPlaybackEndsInIdle) {
     StartTest(0);
     ASSERT_EQ(State(), ToInt(SessionState::Playing));

@@ -21,9 +21,10 @@ using namespace std::chrono_literals;
 
 class CPlayedRecorder : public Tamsu::CEventReceiver {
 public:
-    void OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {
+    void OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs* args) {
         std::lock_guard lock(m_mutex);
         m_times.push_back(Clock::now());
+        m_playbacks.push_back(CPlayedArgs::Of(args));
         m_thread = std::this_thread::get_id();
         m_changed.notify_all();
     }
@@ -35,6 +36,11 @@ public:
         std::lock_guard lock(m_mutex);
         return m_times;
     }
+    // The request number each end carried.
+    std::vector<std::uint64_t> Playbacks() const {
+        std::lock_guard lock(m_mutex);
+        return m_playbacks;
+    }
     std::thread::id Thread() const {
         std::lock_guard lock(m_mutex);
         return m_thread;
@@ -44,6 +50,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Clock::time_point> m_times;
+    std::vector<std::uint64_t> m_playbacks;
     std::thread::id m_thread;
 };
 

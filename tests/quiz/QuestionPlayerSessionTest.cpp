@@ -4,41 +4,89 @@
 
 #include "quiz/QASession.h"
 
-TEST_F(QuestionPlayerTest, SessionQuestionIsSoundedAndItsEndMovesTheSessionOn) {
-    CQASession session(m_link, 1234);
-    // As the window does: the player thread only hands the end over; the session's own
-    // thread (here the test's) raises the event.
-    std::mutex mutex;
-    std::condition_variable told;
-    bool ended = false;
-    m_player->SetPlayedNotifier([&] {
-        std::lock_guard lock(mutex);
-        ended = true;
-        told.notify_all();
-    });
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The window's side: the player thread only hands the end over; the session's own thread
+// (here the test's) raises the event with the playback's number.
+class QuestionPlayerSessionTest : public QuestionPlayerTest {
+protected:
+    QuestionPlayerSessionTest() {
+        m_player->SetPlayedNotifier([this](std::uint64_t playback) {
+            std::lock_guard lock(m_mutex);
+            m_ended = playback;
+            m_told.notify_all();
+        });
+    }
+    // Steps the session until it hands its question to the player.
+    void AskFirstQuestion() {
+        m_session.Start();
+        for (int i = 0; i < 10 && m_session.m_nState != ToInt(SessionState::Playing); ++i)
+            m_session.Step();
+        ASSERT_EQ(m_session.m_nState, ToInt(SessionState::Playing));
+        m_session.Step(); // hands the question to the player
+        ASSERT_FALSE(m_session.m_vecQuestions.empty());
+    }
+    // Waits for the player to tell the end of a playback, then raises it as the window does.
+    ::testing::AssertionResult HandOverTheEnd() {
+        std::optional<std::uint64_t> ended;
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_told.wait_for(lock, 10s, [&] { return m_ended.has_value(); }))
+                return ::testing::AssertionFailure() << "no playback ended";
+            ended = std::exchange(m_ended, std::nullopt);
+        }
+        CPlayedArgs args(*ended);
+        m_link.m_evtPlayed.Raise(nullptr, &args);
+        return ::testing::AssertionSuccess();
+    }
+    std::vector<std::uint32_t> Sounded(const quiz::Question& question) const {
+        std::vector<std::uint32_t> expected;
+        for (std::uint8_t note : question) {
+            expected.push_back(On(note));
+            expected.push_back(Off(note));
+        }
+        return expected;
+    }
+    const quiz::Question& Current() const {
+        return m_session.m_vecQuestions.at(std::size_t(m_session.m_nCurrent));
+    }
+
+    CQASession m_session{m_link, 1234};
+    std::mutex m_mutex;
+    std::condition_variable m_told;
+    std::optional<std::uint64_t> m_ended;
+};
+
+} // namespace
+
+TEST_F(QuestionPlayerSessionTest, SessionQuestionIsSoundedAndItsEndMovesTheSessionOn) {
+    m_player->Start();
+    AskFirstQuestion();
+    {
+        std::unique_lock lock(m_mutex);
+        ASSERT_TRUE(m_told.wait_for(lock, 10s, [&] { return m_ended.has_value(); }));
+    }
+    EXPECT_EQ(m_session.m_nState, ToInt(SessionState::Playing)) << "handed over, not yet raised";
+    ASSERT_TRUE(HandOverTheEnd());
+    EXPECT_EQ(m_session.m_nState, ToInt(SessionState::Played));
+    EXPECT_EQ(Packed(), Sounded(Current()));
+}
+
+TEST_F(QuestionPlayerSessionTest, AStopPendingFromAnEarlierPlaybackDoesNotCancelTheNextOne) {
+    // Both signals are made before the player thread exists, so it finds them together on
+    // its first wake, as after two quick Replay Question clicks: the stop of the first click,
+    // then the question's new play request.
+    AskFirstQuestion();
+    ASSERT_TRUE(m_link.m_evtPlay.IsSet());
+    m_link.m_evtStop.Set(); // the second click stops the playback under way...
+    m_session.ReplayQuestion();
+    m_session.Step(); // ...and the session asks for the question again
     m_player->Start();
 
-    session.Start();
-    for (int i = 0; i < 10 && session.m_nState != ToInt(SessionState::Playing); ++i)
-        session.Step();
-    ASSERT_EQ(session.m_nState, ToInt(SessionState::Playing));
-    session.Step(); // hands the question to the player
-    ASSERT_FALSE(session.m_vecQuestions.empty());
-    const auto question = session.m_vecQuestions[std::size_t(session.m_nCurrent)];
-
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(told.wait_for(lock, 10s, [&] { return ended; }));
-    }
-    EXPECT_EQ(session.m_nState, ToInt(SessionState::Playing));
-    Tamsu::CEventHandlerArgs args;
-    m_link.m_evtPlayed.Raise(nullptr, &args);
-    EXPECT_EQ(session.m_nState, ToInt(SessionState::Played));
-
-    std::vector<std::uint32_t> expected;
-    for (std::uint8_t note : question) {
-        expected.push_back(On(note));
-        expected.push_back(Off(note));
-    }
-    EXPECT_EQ(Packed(), expected);
+    ASSERT_TRUE(HandOverTheEnd()) << "the quiz would stay in Playing the Notes";
+    EXPECT_EQ(m_session.m_nState, ToInt(SessionState::Played));
+    EXPECT_EQ(Packed(), Sounded(Current()));
 }

@@ -126,7 +126,7 @@ TEST_F(QuestionPlayerTest, AnInstalledNotifierReplacesTheEvent) {
     std::mutex mutex;
     std::condition_variable told;
     int calls = 0;
-    m_player->SetPlayedNotifier([&] {
+    m_player->SetPlayedNotifier([&](std::uint64_t) {
         std::lock_guard lock(mutex);
         ++calls;
         told.notify_all();
@@ -148,4 +148,6 @@ TEST_F(QuestionPlayerTest, ARequestDuringAPlaybackStartsTheNewListAfresh) {
     EXPECT_GE(m_loop->Sent()[2].time, t1 + 500ms);
     std::this_thread::sleep_for(kQuietSpell);
     EXPECT_EQ(m_played.Times().size(), 1u);
+    // The one end is told as the end of the second request.
+    EXPECT_EQ(m_played.Playbacks(), (std::vector<std::uint64_t>{2}));
 }

@@ -1,9 +1,11 @@
 #include "quiz/Score.h"
 #include "quiz/FeedbackTexts.h"
+#include "tests/support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,32 @@ TEST(Score, LineShowsTwoPercentagesWithTwoDecimals) {
     };
     for (const SCase& c : cases)
         EXPECT_EQ(quiz::FormatScoreLine(c.score, c.questions, c.accuracy, c.efficiency), c.line);
+}
+
+TEST(Score, LineRoundsItsFiguresAsPrintfDoesInTheCLocale) {
+    // Halves, near-halves and values that binary fractions cannot hold exactly.
+    std::vector<double> values = {0.125,       0.00005,      0.00015,    0.02675,
+                                  0.010049999, 0.8409090909, 0.83333333, 0.9999,
+                                  0.99995,     0.999949999,  1.0 / 66};
+    for (int i = 0; i <= 20000; ++i)
+        values.push_back(i / 20000.0);
+    for (double value : values) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%0.2f", value * 100.0);
+        const std::string line = quiz::FormatScoreLine(1, 2, value, value);
+        EXPECT_EQ(line,
+                  std::string("Score: 1/2  Accuracy: ") + expected + "  Efficiency: " + expected)
+            << value;
+    }
+}
+
+TEST(Score, LineKeepsItsDecimalPointUnderADecimalCommaLocale) {
+    const CCommaLocale comma;
+    ASSERT_TRUE(comma.WritesComma()) << "the decimal-comma test locale did not take";
+    EXPECT_EQ(quiz::FormatScoreLine(5, 6, 5.0 / 6, 0.840909),
+              "Score: 5/6  Accuracy: 83.33  Efficiency: 84.09");
+    EXPECT_EQ(quiz::FormatScoreLine(1234, 5678, 0.0, 1.0),
+              "Score: 1234/5678  Accuracy: 0.00  Efficiency: 100.00");
 }
 
 TEST(FeedbackTexts, VerdictMessagesAreWrappedForTheMessageArea) {

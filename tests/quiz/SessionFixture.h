@@ -44,9 +44,10 @@ protected:
         ASSERT_TRUE(m_session.m_bPaused) << "state " << State();
     }
 
-    // The question player reports the end of a playback.
-    void FinishPlayback() {
-        Tamsu::CEventHandlerArgs args;
+    // The question player reports the end of the latest playback requested.
+    void FinishPlayback() { FinishPlayback(m_link.LatestRequest()); }
+    void FinishPlayback(std::uint64_t playback) {
+        CPlayedArgs args(playback);
         m_link.m_evtPlayed.Raise(nullptr, &args);
     }
 
