@@ -71,6 +71,9 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     QFont font = m_ui->centralWidget->font();
     font.setStretch(QFont::SemiCondensed);
     m_ui->centralWidget->setFont(font);
+    // The Next Question link's place is narrower still than its text in that face.
+    font.setStretch(QFont::Condensed);
+    m_ui->nextQuestionLink->setFont(font);
     setWindowIcon(QIcon(":/harmovo.png"));
     // A fixed window, as laid out in the form; the menu and status bar come on top.
     m_ui->centralWidget->setFixedSize(600, 408);

@@ -274,7 +274,11 @@ TEST_F(HarmovoDlgTest, TheFixedWindowHasNoSizeGripAndCannotBeResized) {
 TEST_F(HarmovoDlgTest, NextQuestionLinkSitsInItsLayoutPlace) {
     Open();
     // 347,30 45x12 dialog units at 1.5 px by 1.625 px, halves rounded to even as elsewhere.
-    const QRect place = Find<CLinkLabel>("nextQuestionLink")->geometry();
+    CLinkLabel* link = Find<CLinkLabel>("nextQuestionLink");
+    const QRect place = link->geometry();
     EXPECT_EQ(place.topLeft(), QPoint(520, 49));
     EXPECT_EQ(place.size(), QSize(68, 20));
+    // And its text fits there, uncut.
+    link->SetLinkText("<a>Next Question</a>");
+    EXPECT_LE(link->sizeHint().width(), place.width());
 }
