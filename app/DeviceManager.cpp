@@ -127,8 +127,9 @@ void CDeviceManager::OnLoss(const QString& reason) {
     else
         stillWorks += ", without sound for now.";
     ShowError(&m_window, reason + "\n\nClosed: " + closed.join(" and ") + ".\n\n" + stillWorks +
-                             "\n\nWhen the server runs again, its ports can be chosen again in "
-                             "Preferences | MIDI Devices, or are opened at the next start.");
+                             "\n\nOnce that is mended (a MIDI server running again, say), choose "
+                             "them again in Preferences | MIDI Devices; the next start opens them "
+                             "again by itself.");
 }
 
 void CDeviceManager::Store(CSettings& values) const {
