@@ -27,7 +27,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kNote = 60;
-constexpr int kVelocity = 100;
+// Harmovo echoes every note at velocity 127, whatever it receives: both synthesizers are sent
+// that, so both sound as loud and the threshold is crossed alike.
+constexpr int kVelocity = 127;
 constexpr const char* kFluidSynthClient = "harmovo-bench-fluidsynth";
 constexpr const char* kPortHint =
     "Harmovo's port names are options: --harmovo-in, --harmovo-left, --harmovo-right";
