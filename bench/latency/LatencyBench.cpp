@@ -31,8 +31,6 @@ constexpr int kNote = 60;
 // that, so both sound as loud and the threshold is crossed alike.
 constexpr int kVelocity = 127;
 constexpr const char* kFluidSynthClient = "harmovo-bench-fluidsynth";
-constexpr const char* kPortHint =
-    "Harmovo's port names are options: --harmovo-in, --harmovo-left, --harmovo-right";
 
 struct STarget {
     std::string label;
@@ -73,7 +71,7 @@ public:
         spawn.outputFile = target.log;
         target.process.Start({m_options.Text("harmovo")}, spawn);
         Connect(target, m_options.Text("harmovo-in"), m_options.Text("harmovo-left"),
-                m_options.Text("harmovo-right"), kPortHint);
+                m_options.Text("harmovo-right"), kHarmovoPortHint);
     }
 
     // The fluidsynth program with its JACK audio and MIDI drivers sharing one client, so it

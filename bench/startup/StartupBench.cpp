@@ -27,8 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kNote = 60;
 constexpr int kVelocity = 100;
-constexpr const char* kPortHint =
-    "Harmovo's port names are options: --harmovo-in, --harmovo-left, --harmovo-right";
 
 struct SProgram {
     std::string label;
@@ -100,7 +98,7 @@ public:
             harmovo.Start({m_options.Text("harmovo")}, spawn);
             const auto deadline = harmovo.StartedAt() + m_timeout;
             const auto alive = [&] { return harmovo.IsRunning(); };
-            probe.WaitForPorts(ports, deadline, alive, "Harmovo", kPortHint);
+            probe.WaitForPorts(ports, deadline, alive, "Harmovo", kHarmovoPortHint);
             probe.Connect(target, ports[0], ports[1], ports[2]);
             while (!probe.HeardAt(target)) {
                 CInterruptGuard::Check();

@@ -9,4 +9,8 @@ namespace bench {
 
 void DeclareHarmovoOnJack(CCommandLine& options, const std::string& executable);
 
+// What to say when Harmovo's ports are not where the options say.
+inline constexpr const char* kHarmovoPortHint =
+    "Harmovo's port names are options: --harmovo-in, --harmovo-left, --harmovo-right";
+
 } // namespace bench
