@@ -1,0 +1,119 @@
+#include "RecordSchema.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace record {
+
+namespace {
+
+// Step i brings a file from version i to version i + 1. A new version appends a step and
+// never edits an earlier one: files in the wild are at every earlier version.
+const QStringList kSteps[] = {
+    // 0 -> 1: the first tables.
+    {
+        "CREATE TABLE quizzes("
+        " id INTEGER PRIMARY KEY,"
+        " started_at INTEGER NOT NULL,"
+        " utc_offset INTEGER NOT NULL,"
+        " ended_at INTEGER,"
+        " level INTEGER NOT NULL,"
+        " mode INTEGER NOT NULL,"
+        " instrument INTEGER NOT NULL,"
+        " output_device TEXT NOT NULL,"
+        " questions INTEGER NOT NULL,"
+        " score_line TEXT,"
+        " score INTEGER NOT NULL DEFAULT 0,"
+        " accuracy REAL,"
+        " efficiency REAL)",
+        "CREATE TABLE questions("
+        " id INTEGER PRIMARY KEY,"
+        " quiz_id INTEGER NOT NULL REFERENCES quizzes(id),"
+        " number INTEGER NOT NULL,"
+        " notes TEXT NOT NULL)",
+        "CREATE TABLE attempts("
+        " id INTEGER PRIMARY KEY,"
+        " question_id INTEGER NOT NULL REFERENCES questions(id),"
+        " attempt INTEGER NOT NULL,"
+        " answered_at INTEGER NOT NULL,"
+        " answer TEXT NOT NULL,"
+        " right INTEGER NOT NULL,"
+        " replays INTEGER NOT NULL,"
+        " retries INTEGER NOT NULL,"
+        " seconds REAL)",
+        "CREATE TABLE attempt_notes("
+        " attempt_id INTEGER NOT NULL REFERENCES attempts(id),"
+        " position INTEGER NOT NULL,"
+        " asked INTEGER NOT NULL,"
+        " played INTEGER,"
+        " PRIMARY KEY(attempt_id, position)) WITHOUT ROWID",
+        "CREATE INDEX quizzes_by_start ON quizzes(started_at)",
+        "CREATE INDEX questions_by_quiz ON questions(quiz_id, number)",
+        "CREATE INDEX attempts_by_question ON attempts(question_id, attempt)",
+        "CREATE INDEX attempt_notes_by_asked ON attempt_notes(asked, played)",
+    },
+};
+static_assert(std::size(kSteps) == kVersion, "one migration step per version");
+
+QString Describe(const QSqlError& error) {
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+bool Run(QSqlDatabase& db, const QString& statement, QString* error) {
+    QSqlQuery query(db);
+    if (query.exec(statement))
+        return true;
+    if (error != nullptr)
+        *error = Describe(query.lastError());
+    return false;
+}
+
+} // namespace
+
+int FileVersion(QSqlDatabase& db, QString* error) {
+    QSqlQuery query(db);
+    if (!query.exec("PRAGMA user_version") || !query.next()) {
+        if (error != nullptr)
+            *error = Describe(query.lastError());
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+MigrationResult Migrate(QSqlDatabase& db, QString* error) {
+    const int version = FileVersion(db, error);
+    if (version < 0)
+        return MigrationResult::Failed;
+    if (version > kVersion)
+        return MigrationResult::Newer;
+    for (int step = version; step < kVersion; ++step) {
+        // IMMEDIATE takes the write lock before reading, so two programs opening the same new
+        // file do not both create the tables.
+        if (!Run(db, "BEGIN IMMEDIATE", error))
+            return MigrationResult::Failed;
+        const int now = FileVersion(db, error);
+        bool ok = now >= 0;
+        if (ok && now == step) {
+            for (const QString& statement : kSteps[step]) {
+                if (!(ok = Run(db, statement, error)))
+                    break;
+            }
+            ok = ok && Run(db, QString("PRAGMA user_version = %1").arg(step + 1), error);
+        }
+        if (!ok) {
+            Run(db, "ROLLBACK", nullptr);
+            return MigrationResult::Failed;
+        }
+        if (!Run(db, "COMMIT", error))
+            return MigrationResult::Failed;
+        if (now > step) // another program migrated meanwhile
+            return Migrate(db, error);
+    }
+    return MigrationResult::Current;
+}
+
+} // namespace record

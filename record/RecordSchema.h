@@ -1,0 +1,36 @@
+#pragma once
+// The learning record's tables and their history. The file carries its version in
+// PRAGMA user_version; Migrate brings a file of any earlier version (0: a new, empty file)
+// up to kVersion step by step, each step in its own transaction, and leaves a file written
+// by a newer Harmovo untouched.
+//
+//   quizzes        one row per quiz: when, level, naming mode, instrument, output device,
+//                  questions, and its score (the line so far, then the final one)
+//   questions      one row per question asked: its number in the quiz and its notes
+//   attempts       one row per answer submitted: the answer, right or wrong, the replays and
+//                  retries so far and the seconds from the end of the playback to Submit
+//   attempt_notes  one row per question note of an attempt: the note asked and the note
+//                  played in its place (NULL when nothing was), which counts the confusions
+//
+// Notes are MIDI numbers; a list of them is a text of numbers separated by spaces.
+
+#include <QString>
+
+class QSqlDatabase;
+
+namespace record {
+
+inline constexpr int kVersion = 1;
+
+enum class MigrationResult {
+    Current, // the file is at kVersion (perhaps after migrating)
+    Newer,   // written by a newer Harmovo: left as it is
+    Failed,  // the file could not be read or changed; error says why
+};
+
+MigrationResult Migrate(QSqlDatabase& db, QString* error);
+
+// The file's user_version, or -1 when it cannot be read.
+int FileVersion(QSqlDatabase& db, QString* error = nullptr);
+
+} // namespace record

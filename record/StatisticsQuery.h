@@ -1,0 +1,103 @@
+#pragma once
+// Reads the learning record for the Statistics window: the figures of each note (the piano
+// map), what was played in place of a note (the confusion map), each quiz's accuracy and
+// efficiency over time (the progress chart) and the totals. Every read takes the window's
+// filters. Each is one indexed query, so the window opens fast on a large record.
+//
+// Reads through a connection of its own: the record's writer keeps writing (WAL) meanwhile.
+
+#include "RecordTypes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QSqlDatabase;
+
+namespace record {
+
+enum class DateRange { Last7Days, Last30Days, All };
+
+struct SFilter {
+    std::optional<int> level; // none: every level
+    std::optional<int> mode;  // none: both naming modes
+    DateRange range = DateRange::All;
+    // "Now" for the date range and the streak: ms UTC and the learner's UTC offset now.
+    std::int64_t now = 0;
+    int utcOffset = 0;
+};
+
+// A note's figures over the first tries of the questions that asked it.
+struct SNoteFigures {
+    int note = 0;
+    int asked = 0;                     // first tries of questions with this note
+    int rightFirstTime = 0;            // ... where this note was played in its place
+    std::optional<double> meanSeconds; // mean time to answer of those first tries
+    double Accuracy() const { return asked > 0 ? double(rightFirstTime) / asked : 0.0; }
+};
+
+// A note played in place of the selected one, over every attempt.
+struct SConfusion {
+    int played = 0;
+    int count = 0;
+};
+
+// One quiz on the progress chart.
+struct SQuizPoint {
+    std::int64_t startedAt = 0;
+    double accuracy = 1.0;   // 0..1
+    double efficiency = 1.0; // 0..1
+};
+
+struct STotals {
+    int quizzes = 0;
+    int questions = 0;           // questions asked
+    std::int64_t practiceMs = 0; // from each quiz's start to its end (or last answer)
+    int streakDays = 0;          // days practised in a row, up to today (or yesterday)
+};
+
+class CStatisticsQuery {
+public:
+    // Opens the record file read-only on a connection of its own.
+    explicit CStatisticsQuery(const QString& path);
+    ~CStatisticsQuery();
+    CStatisticsQuery(const CStatisticsQuery&) = delete;
+    CStatisticsQuery& operator=(const CStatisticsQuery&) = delete;
+
+    // False when the file cannot be read; Problem() says why.
+    bool IsOpen() const;
+    QString Problem() const;
+
+    // Notes never asked are left out; ordered by note.
+    std::vector<SNoteFigures> NoteFigures(const SFilter& filter);
+    // Most frequent first, then by note; the right note is never listed.
+    std::vector<SConfusion> Confusions(int note, const SFilter& filter);
+    // Quizzes with at least one answer, oldest first.
+    std::vector<SQuizPoint> Progress(const SFilter& filter);
+    STotals Totals(const SFilter& filter);
+
+    // Every attempt as CSV (RFC 4180: a header row, CRLF line ends, fields with a comma, a
+    // quote or a line break quoted, quotes doubled). False when the file cannot be written.
+    bool ExportCsv(const QString& file, QString* error);
+
+private:
+    QString m_connection;
+    QString m_problem;
+};
+
+// Days practised in a row: the run of consecutive local days (day numbers since the epoch)
+// that ends today or yesterday; 0 when neither was practised.
+int Streak(std::vector<std::int64_t> days, std::int64_t today);
+
+// The local day (days since the epoch) of a moment at a UTC offset.
+std::int64_t LocalDay(std::int64_t msUtc, int utcOffset);
+
+// The running mean over the last `window` values (fewer at the start).
+std::vector<double> RollingMean(const std::vector<double>& values, std::size_t window);
+
+// A field quoted as RFC 4180 asks when it must be.
+QString CsvField(const QString& text);
+
+} // namespace record
