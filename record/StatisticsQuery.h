@@ -9,12 +9,13 @@
 #include "RecordTypes.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-class QSqlDatabase;
+class QSqlQuery;
 
 namespace record {
 
@@ -51,11 +52,14 @@ struct SQuizPoint {
     double efficiency = 1.0; // 0..1
 };
 
+// Over the quizzes with at least one answer.
 struct STotals {
     int quizzes = 0;
     int questions = 0;           // questions asked
     std::int64_t practiceMs = 0; // from each quiz's start to its end (or last answer)
-    int streakDays = 0;          // days practised in a row, up to today (or yesterday)
+    // Days practised in a row, up to today (or yesterday). Level and mode apply, the date
+    // range does not: a run of practice is not cut short by the span on show.
+    int streakDays = 0;
 };
 
 class CStatisticsQuery {
@@ -66,9 +70,12 @@ public:
     CStatisticsQuery(const CStatisticsQuery&) = delete;
     CStatisticsQuery& operator=(const CStatisticsQuery&) = delete;
 
-    // False when the file cannot be read; Problem() says why.
+    // False when the file cannot be read; Problem() says why. A file not there yet, or one
+    // without its tables yet, is an empty record and reads as one.
     bool IsOpen() const;
     QString Problem() const;
+    // True while no answer has been recorded, whatever the filters (also when unreadable).
+    bool IsEmpty();
 
     // Notes never asked are left out; ordered by note.
     std::vector<SNoteFigures> NoteFigures(const SFilter& filter);
@@ -83,15 +90,22 @@ public:
     bool ExportCsv(const QString& file, QString* error);
 
 private:
+    bool CanRead() const;
+    // Prepares, binds and runs; on failure Problem() says why.
+    bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values);
+
     QString m_connection;
     QString m_problem;
+    bool m_tables = false; // the file has the current tables (else it reads as empty)
 };
 
 // Days practised in a row: the run of consecutive local days (day numbers since the epoch)
-// that ends today or yesterday; 0 when neither was practised.
+// that ends today or yesterday; 0 when neither was practised. A day after today (a quiz
+// taken further east than the learner is now) counts as today.
 int Streak(std::vector<std::int64_t> days, std::int64_t today);
 
-// The local day (days since the epoch) of a moment at a UTC offset.
+// The local day (days since the epoch) of a moment at a UTC offset (seconds east of UTC);
+// days before the epoch are negative.
 std::int64_t LocalDay(std::int64_t msUtc, int utcOffset);
 
 // The running mean over the last `window` values (fewer at the start).

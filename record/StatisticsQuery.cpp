@@ -1,0 +1,365 @@
+#include "StatisticsQuery.h"
+
+#include "RecordSchema.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTextStream>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+
+namespace record {
+
+namespace {
+
+constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
+// A read waits this long for a writer's checkpoint before it gives up.
+constexpr int kBusyMs = 200;
+
+QString Text(const QSqlError& error) {
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+// The quizzes a filter keeps, as a condition on the quizzes table "q" with its values.
+struct SCondition {
+    QString sql;
+    QVariantList values;
+};
+
+SCondition Where(const SFilter& filter, bool withRange) {
+    QStringList terms;
+    SCondition condition;
+    if (withRange && filter.range != DateRange::All) {
+        const int days = filter.range == DateRange::Last7Days ? 7 : 30;
+        terms << "q.started_at >= ?";
+        condition.values << qint64(filter.now - days * kDayMs);
+    }
+    if (filter.level) {
+        terms << "q.level = ?";
+        condition.values << *filter.level;
+    }
+    if (filter.mode) {
+        terms << "q.mode = ?";
+        condition.values << *filter.mode;
+    }
+    condition.sql = terms.isEmpty() ? QStringLiteral("1") : terms.join(" AND ");
+    return condition;
+}
+
+QString IsoUtc(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+CStatisticsQuery::CStatisticsQuery(const QString& path) {
+    static std::atomic<int> serial{0};
+    m_connection = QString("harmovo-statistics-%1").arg(++serial);
+    // A file not there yet is a learner who has not answered anything: an empty record. A
+    // read-only open would fail on it, and must never create it.
+    if (!QFileInfo::exists(path))
+        return;
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QString("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMs));
+    if (!db.open()) {
+        m_problem = "the file cannot be read (" + Text(db.lastError()) + ")";
+        return;
+    }
+    QString error;
+    const int version = FileVersion(db, &error);
+    if (version < 0)
+        m_problem = "the file cannot be read (" + error + ")";
+    else if (version > kVersion)
+        m_problem = "the file was written by a newer version of Harmovo";
+    else if (version == kVersion)
+        m_tables = true;
+    // Version 0: a file created but not yet given its tables, still an empty record.
+}
+
+CStatisticsQuery::~CStatisticsQuery() {
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool CStatisticsQuery::IsOpen() const {
+    return m_problem.isEmpty();
+}
+
+QString CStatisticsQuery::Problem() const {
+    return m_problem;
+}
+
+bool CStatisticsQuery::Run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
+    if (!query.prepare(sql)) {
+        m_problem = "the file cannot be read (" + Text(query.lastError()) + ")";
+        return false;
+    }
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        m_problem = "the file cannot be read (" + Text(query.lastError()) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool CStatisticsQuery::CanRead() const {
+    return m_tables && m_problem.isEmpty();
+}
+
+bool CStatisticsQuery::IsEmpty() {
+    if (!CanRead())
+        return true;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    if (!Run(query, "SELECT EXISTS(SELECT 1 FROM attempts)", {}) || !query.next())
+        return true;
+    return !query.value(0).toBool();
+}
+
+std::vector<SNoteFigures> CStatisticsQuery::NoteFigures(const SFilter& filter) {
+    std::vector<SNoteFigures> figures;
+    if (!CanRead())
+        return figures;
+    const SCondition where = Where(filter, true);
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    // The attempt's seconds count once per note row, so a chord's time weighs on each note.
+    const QString sql = "SELECT n.asked, count(*),"
+                        " sum(CASE WHEN n.played = n.asked THEN 1 ELSE 0 END), avg(a.seconds)"
+                        " FROM quizzes q"
+                        " JOIN questions qu ON qu.quiz_id = q.id"
+                        " JOIN attempts a ON a.question_id = qu.id AND a.attempt = 1"
+                        " JOIN attempt_notes n ON n.attempt_id = a.id"
+                        " WHERE " +
+                        where.sql + " GROUP BY n.asked ORDER BY n.asked";
+    if (!Run(query, sql, where.values))
+        return figures;
+    while (query.next()) {
+        SNoteFigures note;
+        note.note = query.value(0).toInt();
+        note.asked = query.value(1).toInt();
+        note.rightFirstTime = query.value(2).toInt();
+        if (!query.value(3).isNull())
+            note.meanSeconds = query.value(3).toDouble();
+        figures.push_back(note);
+    }
+    return figures;
+}
+
+std::vector<SConfusion> CStatisticsQuery::Confusions(int note, const SFilter& filter) {
+    std::vector<SConfusion> confusions;
+    if (!CanRead())
+        return confusions;
+    const SCondition where = Where(filter, true);
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    // From the notes asked (their index) out to the quizzes, so only the note's rows are read.
+    const QString sql = "SELECT n.played, count(*) AS times"
+                        " FROM attempt_notes n"
+                        " JOIN attempts a ON a.id = n.attempt_id"
+                        " JOIN questions qu ON qu.id = a.question_id"
+                        " JOIN quizzes q ON q.id = qu.quiz_id"
+                        " WHERE n.asked = ? AND n.played IS NOT NULL AND n.played != n.asked"
+                        " AND " +
+                        where.sql + " GROUP BY n.played ORDER BY times DESC, n.played";
+    QVariantList values{note};
+    values += where.values;
+    if (!Run(query, sql, values))
+        return confusions;
+    while (query.next())
+        confusions.push_back({query.value(0).toInt(), query.value(1).toInt()});
+    return confusions;
+}
+
+std::vector<SQuizPoint> CStatisticsQuery::Progress(const SFilter& filter) {
+    std::vector<SQuizPoint> points;
+    if (!CanRead())
+        return points;
+    const SCondition where = Where(filter, true);
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    const QString sql = "SELECT q.started_at, q.accuracy, q.efficiency FROM quizzes q"
+                        " WHERE " +
+                        where.sql +
+                        " AND EXISTS(SELECT 1 FROM questions qu"
+                        " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id)"
+                        " ORDER BY q.started_at, q.id";
+    if (!Run(query, sql, where.values))
+        return points;
+    while (query.next()) {
+        SQuizPoint point;
+        point.startedAt = query.value(0).toLongLong();
+        point.accuracy = query.value(1).isNull() ? 1.0 : query.value(1).toDouble();
+        point.efficiency = query.value(2).isNull() ? 1.0 : query.value(2).toDouble();
+        points.push_back(point);
+    }
+    return points;
+}
+
+STotals CStatisticsQuery::Totals(const SFilter& filter) {
+    STotals totals;
+    if (!CanRead())
+        return totals;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    {
+        const SCondition where = Where(filter, true);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        // A quiz never ended (the program closed mid-quiz) lasted until its last answer.
+        const QString sql =
+            "SELECT count(*), total(asked), total(coalesce(ended_at, last, started_at) -"
+            " started_at) FROM (SELECT q.started_at, q.ended_at,"
+            " (SELECT count(*) FROM questions qu WHERE qu.quiz_id = q.id) AS asked,"
+            " (SELECT max(a.answered_at) FROM questions qu"
+            " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id) AS last"
+            " FROM quizzes q WHERE " +
+            where.sql + ") WHERE last IS NOT NULL";
+        if (!Run(query, sql, where.values) || !query.next())
+            return totals;
+        totals.quizzes = query.value(0).toInt();
+        totals.questions = int(query.value(1).toLongLong());
+        totals.practiceMs = std::int64_t(query.value(2).toDouble());
+    }
+    {
+        // The streak is about the days up to today, whatever span the other figures cover:
+        // "the last 7 days" must not cut a longer run short. Level and mode still apply.
+        const SCondition where = Where(filter, false);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        const QString sql = "SELECT DISTINCT q.started_at, q.utc_offset FROM quizzes q WHERE " +
+                            where.sql +
+                            " AND EXISTS(SELECT 1 FROM questions qu"
+                            " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id)";
+        if (!Run(query, sql, where.values))
+            return totals;
+        std::vector<std::int64_t> days;
+        while (query.next())
+            days.push_back(LocalDay(query.value(0).toLongLong(), query.value(1).toInt()));
+        totals.streakDays = Streak(std::move(days), LocalDay(filter.now, filter.utcOffset));
+    }
+    return totals;
+}
+
+bool CStatisticsQuery::ExportCsv(const QString& file, QString* error) {
+    if (!m_problem.isEmpty()) {
+        *error = m_problem;
+        return false;
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = out.errorString();
+        return false;
+    }
+    QTextStream stream(&out);
+    stream.setEncoding(QStringConverter::Utf8);
+    const QStringList header{"quiz started",  "level",    "mode",           "instrument",
+                             "output device", "question", "question notes", "attempt",
+                             "answered at",   "answer",   "right",          "replays",
+                             "retries",       "seconds"};
+    stream << header.join(',') << "\r\n";
+    if (CanRead()) {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.setForwardOnly(true);
+        // Attempts in the order they were given, which their ids keep without a sort.
+        const QString sql = "SELECT q.started_at, q.level, q.mode, q.instrument, q.output_device,"
+                            " qu.number, qu.notes, a.attempt, a.answered_at, a.answer, a.right,"
+                            " a.replays, a.retries, a.seconds"
+                            " FROM attempts a"
+                            " JOIN questions qu ON qu.id = a.question_id"
+                            " JOIN quizzes q ON q.id = qu.quiz_id"
+                            " ORDER BY a.id";
+        if (!Run(query, sql, {})) {
+            *error = m_problem;
+            out.cancelWriting();
+            return false;
+        }
+        while (query.next()) {
+            const QVariant seconds = query.value(13);
+            stream << IsoUtc(query.value(0).toLongLong()) << ',' << query.value(1).toInt() << ','
+                   << query.value(2).toInt() << ',' << query.value(3).toInt() << ','
+                   << CsvField(query.value(4).toString()) << ',' << query.value(5).toInt() << ','
+                   << CsvField(query.value(6).toString()) << ',' << query.value(7).toInt() << ','
+                   << IsoUtc(query.value(8).toLongLong()) << ','
+                   << CsvField(query.value(9).toString()) << ','
+                   << (query.value(10).toInt() != 0 ? '1' : '0') << ',' << query.value(11).toInt()
+                   << ',' << query.value(12).toInt() << ','
+                   << (seconds.isNull() ? QString() : QString::number(seconds.toDouble(), 'f', 3))
+                   << "\r\n";
+        }
+        if (query.lastError().isValid()) {
+            m_problem = "the file cannot be read (" + Text(query.lastError()) + ")";
+            *error = m_problem;
+            out.cancelWriting();
+            return false;
+        }
+    }
+    stream.flush();
+    if (stream.status() != QTextStream::Ok || !out.commit()) {
+        *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+int Streak(std::vector<std::int64_t> days, std::int64_t today) {
+    // A day after today is a quiz taken further east than the learner is now: it was today
+    // or earlier for them, so it counts as today.
+    for (std::int64_t& day : days)
+        day = std::min(day, today);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    if (days.empty() || days.back() < today - 1)
+        return 0;
+    int streak = 1;
+    for (std::size_t i = days.size() - 1; i > 0 && days[i - 1] == days[i] - 1; --i)
+        ++streak;
+    return streak;
+}
+
+std::int64_t LocalDay(std::int64_t msUtc, int utcOffset) {
+    const std::int64_t local = msUtc + std::int64_t(utcOffset) * 1000;
+    std::int64_t day = local / kDayMs;
+    if (local % kDayMs < 0)
+        --day;
+    return day;
+}
+
+std::vector<double> RollingMean(const std::vector<double>& values, std::size_t window) {
+    std::vector<double> means;
+    means.reserve(values.size());
+    if (window == 0)
+        window = 1;
+    // Summed afresh for each point: the window is short, and no rounding error carries over.
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::size_t first = i + 1 >= window ? i + 1 - window : 0;
+        double sum = 0.0;
+        for (std::size_t j = first; j <= i; ++j)
+            sum += values[j];
+        means.push_back(sum / double(i + 1 - first));
+    }
+    return means;
+}
+
+QString CsvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return '"' + quoted + '"';
+}
+
+} // namespace record

@@ -1,0 +1,101 @@
+#pragma once
+// Builds small learning records for the readers' tests: real SQLite files in a temporary
+// folder, written through the record's own writer.
+
+#include "record/LearningRecord.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace testsupport {
+
+// ms UTC of a moment given in the UTC calendar.
+inline std::int64_t UtcMs(int year, int month, int day, int hour = 0, int minute = 0) {
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc())
+        .toMSecsSinceEpoch();
+}
+
+inline constexpr std::int64_t kMinuteMs = 60 * 1000;
+inline constexpr std::int64_t kHourMs = 60 * kMinuteMs;
+inline constexpr std::int64_t kDayMs = 24 * kHourMs;
+
+class CRecordBuilder {
+public:
+    CRecordBuilder() : m_path(m_dir.filePath("record.sqlite")) {
+        EXPECT_TRUE(m_record.Open(m_path, 0)) << m_record.Problem().toStdString();
+    }
+
+    const QString& Path() const { return m_path; }
+    record::CLearningRecord& Record() { return m_record; }
+
+    struct SQuiz {
+        std::int64_t startedAt = 0;
+        int level = 0;
+        int mode = 1;
+        int utcOffset = 0;
+        QString outputDevice = "Built-in Synthesizer";
+        int instrument = 0;
+    };
+
+    std::int64_t Quiz(const SQuiz& quiz) {
+        record::SQuizStart start;
+        start.startedAt = quiz.startedAt;
+        start.utcOffset = quiz.utcOffset;
+        start.level = quiz.level;
+        start.mode = quiz.mode;
+        start.instrument = quiz.instrument;
+        start.outputDevice = quiz.outputDevice;
+        start.questions = 10;
+        const auto id = m_record.BeginQuiz(start);
+        EXPECT_TRUE(id.has_value()) << m_record.Problem().toStdString();
+        m_number = 0;
+        return id.value_or(0);
+    }
+
+    std::int64_t Question(std::int64_t quiz, const record::Notes& notes) {
+        const auto id = m_record.AddQuestion(quiz, ++m_number, notes);
+        EXPECT_TRUE(id.has_value()) << m_record.Problem().toStdString();
+        return id.value_or(0);
+    }
+
+    // One answer to a question; score is the quiz's score after it.
+    void Answer(std::int64_t quiz, std::int64_t question, const record::Notes& asked,
+                const record::Notes& answer, int attemptNumber, std::int64_t at,
+                std::optional<double> seconds = 1.0, int replays = 0, int retries = 0,
+                const record::SQuizScore& score = {}) {
+        record::SAttempt attempt;
+        attempt.questionId = question;
+        attempt.attempt = attemptNumber;
+        attempt.answeredAt = at;
+        attempt.asked = asked;
+        attempt.answer = answer;
+        attempt.right = asked == answer;
+        attempt.replays = replays;
+        attempt.retries = retries;
+        attempt.seconds = seconds;
+        EXPECT_TRUE(m_record.AddAttempt(quiz, attempt, score)) << m_record.Problem().toStdString();
+    }
+
+    // A question asked and answered once, at the given moment.
+    void Ask(std::int64_t quiz, const record::Notes& asked, const record::Notes& answer,
+             std::int64_t at, std::optional<double> seconds = 1.0) {
+        const std::int64_t question = Question(quiz, asked);
+        Answer(quiz, question, asked, answer, 1, at, seconds);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    record::CLearningRecord m_record;
+    int m_number = 0;
+};
+
+} // namespace testsupport
