@@ -1,0 +1,42 @@
+#include "stats/FigureTexts.h"
+
+#include <array>
+#include <cmath>
+
+namespace stats {
+
+QString WesternNoteName(int note) {
+    static constexpr std::array<const char*, 12> kNames = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                           "F#", "G",  "G#", "A",  "A#", "B"};
+    const int octave = (note >= 0 ? note / 12 : (note - 11) / 12) - 1;
+    const int pitchClass = ((note % 12) + 12) % 12;
+    return QString::fromLatin1(kNames[std::size_t(pitchClass)]) + QString::number(octave);
+}
+
+QString PracticeTimeText(std::int64_t ms) {
+    const std::int64_t minutes = ms > 0 ? ms / 60000 : 0;
+    if (minutes < 60)
+        return QString("%1 min").arg(minutes);
+    return QString("%1 h %2 min").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString NoteTipText(const QString& name, const record::SNoteFigures* figures) {
+    if (figures == nullptr || figures->asked == 0)
+        return name + "\nNot asked yet";
+    QString text = name;
+    text += QString("\nAsked: %1").arg(figures->asked);
+    text += QString("\nRight first time: %1 (%2%)")
+                .arg(figures->rightFirstTime)
+                .arg(std::lround(figures->Accuracy() * 100.0));
+    if (figures->meanSeconds)
+        text += QString("\nMean time to answer: %1 s").arg(*figures->meanSeconds, 0, 'f', 1);
+    else
+        text += "\nMean time to answer: not measured";
+    return text;
+}
+
+QString ConfusionText(const QString& name, int count) {
+    return count == 1 ? name + ": once" : QString("%1: %2 times").arg(name).arg(count);
+}
+
+} // namespace stats

@@ -1,0 +1,65 @@
+#pragma once
+// The piano map of the Statistics window: every key of the piano drawn in the colour of its
+// note's first-try accuracy, a tooltip with the note's figures, and a click that selects a
+// note and marks the keys played in its place. A map, not an instrument: clicking a key
+// never sounds it nor tells the piano's listeners of a note.
+
+#include "piano/PianoCtrl.h"
+#include "record/StatisticsQuery.h"
+#include "stats/FigureTexts.h"
+
+#include <QPoint>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class CNoteMapPiano : public CPianoCtrl {
+    Q_OBJECT
+public:
+    explicit CNoteMapPiano(QWidget* parent = nullptr);
+
+    void SetNoteNamer(stats::NoteNamer namer);
+    QString NoteName(int note) const;
+
+    void SetFigures(const std::vector<record::SNoteFigures>& figures);
+    // The notes played in place of the selected one, drawn as marks on their keys.
+    void SetConfusions(const std::vector<record::SConfusion>& confusions);
+    const std::vector<record::SConfusion>& Confusions() const { return m_confusions; }
+
+    // Selects a note (none: no selection) without telling anyone.
+    void SelectNote(std::optional<int> note);
+    std::optional<int> SelectedNote() const { return m_selected; }
+
+    // The fill of a note's key: its accuracy colour, or none (the key's own) when not asked.
+    std::optional<std::uint32_t> KeyTint(int note) const;
+    QString ToolTipText(int note) const;
+    // The middle of the part of a note's key where marks go (its lower part for a white key).
+    QPoint MarkCentre(int note) const;
+    // The note under a point of the widget; none outside the keys.
+    std::optional<int> NoteAt(QPoint point) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // The learner clicked a key.
+    void NoteSelected(int note);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QRect MarkArea(int note) const;
+    void PaintMarks(class QPainter& painter) const;
+
+    stats::NoteNamer m_namer;
+    std::map<int, record::SNoteFigures> m_figures;
+    std::vector<record::SConfusion> m_confusions;
+    std::optional<int> m_selected;
+};

@@ -1,0 +1,334 @@
+#include "stats/StatisticsDlg.h"
+
+#include "platform/DialogRunner.h"
+#include "platform/MessageBox.h"
+#include "stats/NoteMapPiano.h"
+#include "stats/ProgressChart.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* ValueLabel(const QString& name) {
+    auto* label = new QLabel("0");
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+const QStringList& CStatisticsDlg::LevelTexts() {
+    static const QStringList texts = {"Single Note - Mid Octave", "Single Note - Anywhere",
+                                      "Multi Note - Mid Octave", "Multi Note - Anywhere"};
+    return texts;
+}
+
+CStatisticsDlg::CStatisticsDlg(const QString& recordPath, QWidget* parent)
+    : CStatisticsDlg(recordPath, SStatisticsOptions{}, parent) {}
+
+CStatisticsDlg::CStatisticsDlg(const QString& recordPath, SStatisticsOptions options,
+                               QWidget* parent)
+    : QDialog(parent), m_path(recordPath), m_options(std::move(options)) {
+    setObjectName("statisticsDlg");
+    setWindowTitle("Statistics");
+    setModal(false);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* filters = new QHBoxLayout;
+    BuildFilters(*filters);
+    layout->addLayout(filters);
+
+    m_pages = new QStackedWidget;
+    m_figuresPage = BuildFiguresPage();
+    QLabel* emptyTitle = nullptr;
+    QLabel* emptyDetail = nullptr;
+    m_emptyPage = BuildMessagePage(emptyTitle, emptyDetail, "empty");
+    emptyTitle->setText("Nothing recorded yet.");
+    emptyDetail->setText("Every answer of a quiz (Test | Start) is recorded here. Take a quiz, "
+                         "and this window shows how well you know each note and how you "
+                         "progress.");
+    m_problemPage = BuildMessagePage(m_problemTitle, m_problemDetail, "problem");
+    m_pages->addWidget(m_figuresPage);
+    m_pages->addWidget(m_emptyPage);
+    m_pages->addWidget(m_problemPage);
+    layout->addWidget(m_pages, 1);
+
+    auto* bottom = new QHBoxLayout;
+    m_status = new QLabel;
+    m_status->setObjectName("statusLabel");
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bottom->addWidget(m_status, 1);
+    m_export = new QPushButton("Export CSV...");
+    m_export->setObjectName("exportButton");
+    m_export->setAutoDefault(false);
+    connect(m_export, &QPushButton::clicked, this, &CStatisticsDlg::ExportCsv);
+    bottom->addWidget(m_export);
+    auto* close = new QPushButton("Close");
+    close->setObjectName("closeButton");
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+
+    if (m_options.noteName)
+        m_map->SetNoteNamer(m_options.noteName);
+    resize(860, 660);
+    Refresh();
+}
+
+CStatisticsDlg::~CStatisticsDlg() = default;
+
+void CStatisticsDlg::BuildFilters(QHBoxLayout& row) {
+    m_level = new QComboBox;
+    m_level->setObjectName("levelFilter");
+    m_level->addItem("All levels", -1);
+    for (int level = 0; level < LevelTexts().size(); ++level)
+        m_level->addItem(LevelTexts()[level], level);
+    m_mode = new QComboBox;
+    m_mode->setObjectName("modeFilter");
+    m_mode->addItem("Both", -1);
+    m_mode->addItem("Carnatic", 0);
+    m_mode->addItem("Western", 1);
+    m_range = new QComboBox;
+    m_range->setObjectName("rangeFilter");
+    m_range->addItem("Last 7 days", int(record::DateRange::Last7Days));
+    m_range->addItem("Last 30 days", int(record::DateRange::Last30Days));
+    m_range->addItem("All time", int(record::DateRange::All));
+    m_range->setCurrentIndex(2);
+
+    const std::pair<const char*, QComboBox*> filters[] = {
+        {"&Level:", m_level}, {"&Naming:", m_mode}, {"&Dates:", m_range}};
+    for (const auto& [text, box] : filters) {
+        auto* label = new QLabel(text);
+        label->setBuddy(box);
+        row.addWidget(label);
+        row.addWidget(box);
+        row.addSpacing(12);
+        connect(box, &QComboBox::currentIndexChanged, this, &CStatisticsDlg::Refresh);
+    }
+    row.addStretch(1);
+}
+
+QWidget* CStatisticsDlg::BuildFiguresPage() {
+    auto* page = new QWidget;
+    page->setObjectName("figuresPage");
+    auto* layout = new QVBoxLayout(page);
+
+    auto* totals = new QGridLayout;
+    m_quizzes = ValueLabel("quizzesValue");
+    m_questions = ValueLabel("questionsValue");
+    m_practice = ValueLabel("practiceValue");
+    m_streak = ValueLabel("streakValue");
+    const std::pair<const char*, QLabel*> figures[] = {{"Quizzes", m_quizzes},
+                                                       {"Questions", m_questions},
+                                                       {"Practice time", m_practice},
+                                                       {"Days practised in a row", m_streak}};
+    int column = 0;
+    for (const auto& [title, value] : figures) {
+        totals->addWidget(new QLabel(title), 0, column);
+        totals->addWidget(value, 1, column);
+        ++column;
+    }
+    layout->addLayout(totals);
+
+    auto* hint = new QLabel("Each note's first-try accuracy: red rarely right, amber half the "
+                            "time, green always; keys in their own white or black were not "
+                            "asked yet. Click a key to see what was played in its place.");
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    m_map = new CNoteMapPiano;
+    m_map->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_map->setFixedHeight(m_map->sizeHint().height());
+    connect(m_map, &CNoteMapPiano::NoteSelected, this, &CStatisticsDlg::ShowConfusions);
+    layout->addWidget(m_map);
+
+    auto* lower = new QHBoxLayout;
+    auto* confusions = new QVBoxLayout;
+    m_confusionTitle = new QLabel;
+    m_confusionTitle->setObjectName("confusionTitle");
+    m_confusionTitle->setWordWrap(true);
+    m_confusionList = new QListWidget;
+    m_confusionList->setObjectName("confusionList");
+    m_confusionList->setSelectionMode(QAbstractItemView::NoSelection);
+    confusions->addWidget(m_confusionTitle);
+    confusions->addWidget(m_confusionList, 1);
+    auto* confusionBox = new QWidget;
+    confusionBox->setLayout(confusions);
+    confusionBox->setFixedWidth(210);
+    lower->addWidget(confusionBox);
+
+    auto* progress = new QVBoxLayout;
+    m_chart = new CProgressChart;
+    m_noQuiz = new QLabel("No quiz matches these filters.");
+    m_noQuiz->setObjectName("noQuizLabel");
+    m_noQuiz->setAlignment(Qt::AlignCenter);
+    progress->addWidget(m_chart, 1);
+    progress->addWidget(m_noQuiz, 1);
+    lower->addLayout(progress, 1);
+    layout->addLayout(lower, 1);
+    return page;
+}
+
+QWidget* CStatisticsDlg::BuildMessagePage(QLabel*& title, QLabel*& detail, const QString& name) {
+    auto* page = new QWidget;
+    page->setObjectName(name + "Page");
+    auto* layout = new QVBoxLayout(page);
+    title = new QLabel;
+    title->setObjectName(name + "Title");
+    title->setWordWrap(true);
+    title->setAlignment(Qt::AlignCenter);
+    QFont font = title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    title->setFont(font);
+    detail = new QLabel;
+    detail->setObjectName(name + "Detail");
+    detail->setWordWrap(true);
+    detail->setAlignment(Qt::AlignCenter);
+    detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addStretch(1);
+    layout->addWidget(title);
+    layout->addWidget(detail);
+    layout->addStretch(2);
+    return page;
+}
+
+std::int64_t CStatisticsDlg::Now() const {
+    return m_options.nowMs ? m_options.nowMs() : QDateTime::currentMSecsSinceEpoch();
+}
+
+record::SFilter CStatisticsDlg::Filter() const {
+    record::SFilter filter;
+    if (const int level = m_level->currentData().toInt(); level >= 0)
+        filter.level = level;
+    if (const int mode = m_mode->currentData().toInt(); mode >= 0)
+        filter.mode = mode;
+    filter.range = record::DateRange(m_range->currentData().toInt());
+    filter.now = Now();
+    filter.utcOffset = m_options.utcOffset
+                           ? m_options.utcOffset(filter.now)
+                           : QDateTime::fromMSecsSinceEpoch(filter.now).offsetFromUtc();
+    return filter;
+}
+
+CStatisticsDlg::Page CStatisticsDlg::CurrentPage() const {
+    if (m_pages->currentWidget() == m_emptyPage)
+        return Page::Empty;
+    if (m_pages->currentWidget() == m_problemPage)
+        return Page::Problem;
+    return Page::Figures;
+}
+
+void CStatisticsDlg::Refresh() {
+    // A new reader each time: the file may have appeared, or been replaced, since.
+    m_query.reset();
+    m_query = std::make_unique<record::CStatisticsQuery>(m_path);
+    if (!m_query->IsOpen())
+        return ShowProblem(m_query->Problem());
+    const bool empty = m_query->IsEmpty();
+    if (!m_query->IsOpen())
+        return ShowProblem(m_query->Problem());
+    for (QWidget* control : {static_cast<QWidget*>(m_level), static_cast<QWidget*>(m_mode),
+                             static_cast<QWidget*>(m_range), static_cast<QWidget*>(m_export)})
+        control->setEnabled(!empty);
+    if (empty) {
+        m_pages->setCurrentWidget(m_emptyPage);
+        return;
+    }
+
+    const record::SFilter filter = Filter();
+    const auto figures = m_query->NoteFigures(filter);
+    const auto progress = m_query->Progress(filter);
+    const record::STotals totals = m_query->Totals(filter);
+    if (!m_query->IsOpen())
+        return ShowProblem(m_query->Problem());
+
+    m_quizzes->setText(QString::number(totals.quizzes));
+    m_questions->setText(QString::number(totals.questions));
+    m_practice->setText(stats::PracticeTimeText(totals.practiceMs));
+    m_streak->setText(QString::number(totals.streakDays));
+    m_map->SetFigures(figures);
+    m_chart->SetPoints(progress);
+    m_chart->setVisible(!progress.empty());
+    m_noQuiz->setVisible(progress.empty());
+    m_pages->setCurrentWidget(m_figuresPage);
+    ShowConfusions();
+}
+
+void CStatisticsDlg::ShowProblem(const QString& problem) {
+    m_problemTitle->setText("The learning record cannot be read: " + problem + ".");
+    m_problemDetail->setText("File: " + QDir::toNativeSeparators(m_path) +
+                             "\n\nQuizzes run as before; the statistics come back once the "
+                             "file can be read.");
+    for (QWidget* control : {static_cast<QWidget*>(m_level), static_cast<QWidget*>(m_mode),
+                             static_cast<QWidget*>(m_range), static_cast<QWidget*>(m_export)})
+        control->setEnabled(false);
+    m_pages->setCurrentWidget(m_problemPage);
+}
+
+void CStatisticsDlg::ShowConfusions() {
+    m_confusionList->clear();
+    const std::optional<int> note = m_map->SelectedNote();
+    if (!note || !m_query) {
+        m_confusionTitle->setText("Click a key to see what was played in its place.");
+        m_map->SetConfusions({});
+        return;
+    }
+    const auto confusions = m_query->Confusions(*note, Filter());
+    m_map->SetConfusions(confusions);
+    m_confusionTitle->setText(QString("Played instead of %1:").arg(m_map->NoteName(*note)));
+    for (const record::SConfusion& c : confusions)
+        m_confusionList->addItem(stats::ConfusionText(m_map->NoteName(c.played), c.count));
+    if (confusions.empty()) {
+        auto* nothing = new QListWidgetItem("Nothing else so far.");
+        nothing->setFlags(Qt::NoItemFlags);
+        m_confusionList->addItem(nothing);
+    }
+}
+
+void CStatisticsDlg::SetNoteNamer(stats::NoteNamer namer) {
+    m_map->SetNoteNamer(std::move(namer));
+    ShowConfusions();
+}
+
+void CStatisticsDlg::ExportCsv() {
+    QFileDialog dialog(this, "Export CSV");
+    dialog.setObjectName("exportDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter("CSV files (*.csv)");
+    dialog.setDefaultSuffix("csv");
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile("harmovo-learning-record.csv");
+    if (platform::RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+    record::CStatisticsQuery query(m_path);
+    QString error;
+    if (!query.ExportCsv(file, &error)) {
+        m_status->clear();
+        platform::ShowMessageBox(this,
+                                 "The learning record could not be exported to " +
+                                     QDir::toNativeSeparators(file) + ": " + error +
+                                     ".\n\nThe learning record itself is untouched.",
+                                 "Export CSV", platform::MessageIcon::Error);
+        return;
+    }
+    m_status->setText("Exported to " + QDir::toNativeSeparators(file) + ".");
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The Statistics window: reads the learning record and shows, for the filters chosen, the
+// totals, the piano map of each note's first-try accuracy with its confusions, and each
+// quiz's progress; exports the whole record as CSV. Non-modal: the caller show()s it and
+// calls Refresh() after each answer recorded. All reading goes through CStatisticsQuery.
+
+#include "record/StatisticsQuery.h"
+#include "stats/StatisticsOptions.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class CNoteMapPiano;
+class CProgressChart;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+
+class CStatisticsDlg : public QDialog {
+    Q_OBJECT
+public:
+    // The four playable levels, in level order, as the main window's radios name them.
+    static const QStringList& LevelTexts();
+
+    explicit CStatisticsDlg(const QString& recordPath, QWidget* parent = nullptr);
+    CStatisticsDlg(const QString& recordPath, SStatisticsOptions options,
+                   QWidget* parent = nullptr);
+    ~CStatisticsDlg() override;
+
+    // Reads everything again with the current filters (a file that appeared or changed
+    // since is read afresh).
+    void Refresh();
+    // Changes the note names (the main window's naming mode) and shows them.
+    void SetNoteNamer(stats::NoteNamer namer);
+
+    // The filters as chosen, with now from the clock.
+    record::SFilter Filter() const;
+
+    enum class Page { Figures, Empty, Problem };
+    Page CurrentPage() const;
+
+private:
+    void BuildFilters(class QHBoxLayout& row);
+    QWidget* BuildFiguresPage();
+    QWidget* BuildMessagePage(QLabel*& title, QLabel*& detail, const QString& name);
+    void ShowProblem(const QString& problem);
+    void ShowConfusions();
+    void ExportCsv();
+    std::int64_t Now() const;
+
+    QString m_path;
+    SStatisticsOptions m_options;
+    std::unique_ptr<record::CStatisticsQuery> m_query;
+
+    QComboBox* m_level = nullptr;
+    QComboBox* m_mode = nullptr;
+    QComboBox* m_range = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_figuresPage = nullptr;
+    QWidget* m_emptyPage = nullptr;
+    QWidget* m_problemPage = nullptr;
+    QLabel* m_problemTitle = nullptr;
+    QLabel* m_problemDetail = nullptr;
+    QLabel* m_quizzes = nullptr;
+    QLabel* m_questions = nullptr;
+    QLabel* m_practice = nullptr;
+    QLabel* m_streak = nullptr;
+    CNoteMapPiano* m_map = nullptr;
+    QLabel* m_confusionTitle = nullptr;
+    QListWidget* m_confusionList = nullptr;
+    CProgressChart* m_chart = nullptr;
+    QLabel* m_noQuiz = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_export = nullptr;
+};

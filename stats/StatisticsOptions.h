@@ -1,0 +1,17 @@
+#pragma once
+// What the Statistics window takes from its caller besides the record's path: the clock
+// (tests fix it, so date ranges and the streak are deterministic) and the note names.
+
+#include "stats/FigureTexts.h"
+
+#include <cstdint>
+#include <functional>
+
+struct SStatisticsOptions {
+    // Now, in ms UTC. Empty: the system clock.
+    std::function<std::int64_t()> nowMs;
+    // The learner's UTC offset (seconds east of UTC) at a moment. Empty: the system's zone.
+    std::function<int(std::int64_t msUtc)> utcOffset;
+    // The name of a note on keys, tooltips and the confusion list. Empty: "C4", "C#4"...
+    stats::NoteNamer noteName;
+};

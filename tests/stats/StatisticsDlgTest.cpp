@@ -1,0 +1,429 @@
+#include "stats/StatisticsDlg.h"
+#include "stats/NoteMapPiano.h"
+#include "stats/ProgressChart.h"
+
+#include "platform/DialogRunner.h"
+#include "platform/MessageBoxRecorder.h"
+#include "record/RecordSchema.h"
+#include "tests/piano/RecordingListener.h"
+#include "tests/support/RecordBuilder.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolTip>
+#include <QtCharts/QLineSeries>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace testsupport;
+
+namespace {
+
+const std::int64_t kNow = UtcMs(2024, 3, 20, 12);
+
+// What a pixel of the map looks like to the learner.
+std::string Looks(const QColor& c) {
+    const int r = c.red();
+    const int g = c.green();
+    const int b = c.blue();
+    if (r > 235 && g > 235 && b > 235)
+        return "white";
+    if (r < 25 && g < 25 && b < 25)
+        return "black";
+    if (g > r + 60 && g > b + 60)
+        return "green";
+    if (r > g + 120 && r > b + 120)
+        return "red";
+    if (r > 200 && g > 120 && g < 200 && b < 80)
+        return "amber";
+    if (b > r + 30 && r > g + 40)
+        return "mark";
+    if (b > r + 100 && b > g + 50)
+        return "selection";
+    return "other";
+}
+
+// Restores the modal loop (or the runner before) when the test ends.
+class CDialogAnswer {
+public:
+    explicit CDialogAnswer(platform::DialogRunner runner)
+        : m_previous(platform::SetDialogRunner(std::move(runner))) {}
+    ~CDialogAnswer() { platform::SetDialogRunner(m_previous); }
+    CDialogAnswer(const CDialogAnswer&) = delete;
+    CDialogAnswer& operator=(const CDialogAnswer&) = delete;
+
+private:
+    platform::DialogRunner m_previous;
+};
+
+class StatisticsDlgTest : public ::testing::Test {
+protected:
+    StatisticsDlgTest() {
+        // Yesterday, level 0 in Western names: C4 always right, D4 never (E4 twice, C#4
+        // and F4 once each in its place), E4 half the time.
+        const auto recent = m_record.Quiz({kNow - kDayMs, 0, 1});
+        std::int64_t at = kNow - kDayMs;
+        const std::vector<std::pair<record::Notes, record::Notes>> answers = {
+            {{60}, {60}}, {{62}, {64}}, {{64}, {64}}, {{62}, {64}},
+            {{60}, {60}}, {{64}, {65}}, {{62}, {61}}, {{62}, {65}},
+        };
+        for (const auto& [asked, answer] : answers)
+            m_record.Ask(recent, asked, answer, at += kMinuteMs, 2.0);
+        // Twenty days ago, level 2 in Carnatic names: G4 right, A4 answered as B4.
+        const auto older = m_record.Quiz({kNow - 20 * kDayMs, 2, 0});
+        m_record.Ask(older, {67, 69}, {67, 71}, kNow - 20 * kDayMs + kMinuteMs, 3.0);
+        m_record.Record().EndQuiz(older, kNow - 20 * kDayMs + 5 * kMinuteMs, {"", 0, 0.5, 0.8});
+    }
+
+    SStatisticsOptions Options(std::int64_t now = kNow) {
+        SStatisticsOptions options;
+        options.nowMs = [now] { return now; };
+        options.utcOffset = [](std::int64_t) { return 0; };
+        return options;
+    }
+
+    std::unique_ptr<CStatisticsDlg> Open(const QString& path, SStatisticsOptions options) {
+        auto dlg = std::make_unique<CStatisticsDlg>(path, std::move(options));
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        return dlg;
+    }
+    std::unique_ptr<CStatisticsDlg> Open() { return Open(m_record.Path(), Options()); }
+
+    static CNoteMapPiano& Map(CStatisticsDlg& dlg) {
+        return *dlg.findChild<CNoteMapPiano*>("noteMap");
+    }
+    static QString Text(CStatisticsDlg& dlg, const char* label) {
+        return dlg.findChild<QLabel*>(label)->text();
+    }
+    static std::string Pixel(CStatisticsDlg& dlg, int note, QPoint offset = {}) {
+        CNoteMapPiano& map = Map(dlg);
+        return Looks(map.grab().toImage().pixelColor(map.MarkCentre(note) + offset));
+    }
+    // How many pixels around the middle of a note's mark area look like a mark.
+    static int MarkPixels(CStatisticsDlg& dlg, int note) {
+        CNoteMapPiano& map = Map(dlg);
+        const QImage image = map.grab().toImage();
+        int count = 0;
+        for (int dx = -10; dx <= 10; ++dx)
+            for (int dy = -10; dy <= 10; ++dy)
+                count += Looks(image.pixelColor(map.MarkCentre(note) + QPoint(dx, dy))) == "mark";
+        return count;
+    }
+    static void Choose(CStatisticsDlg& dlg, const char* filter, const QString& text) {
+        auto* box = dlg.findChild<QComboBox*>(filter);
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        box->setCurrentIndex(index);
+    }
+    static std::vector<std::string> ConfusionLines(CStatisticsDlg& dlg) {
+        std::vector<std::string> lines;
+        auto* list = dlg.findChild<QListWidget*>("confusionList");
+        for (int i = 0; i < list->count(); ++i)
+            lines.push_back(list->item(i)->text().toStdString());
+        return lines;
+    }
+
+    platform::CMessageBoxRecorder m_boxes;
+    CRecordBuilder m_record;
+};
+
+TEST_F(StatisticsDlgTest, KeysShowTheirFirstTryAccuracyAndUnaskedKeysTheirOwnColour) {
+    auto dlg = Open();
+    EXPECT_EQ(dlg->windowTitle(), "Statistics");
+    EXPECT_EQ(dlg->CurrentPage(), CStatisticsDlg::Page::Figures);
+    EXPECT_FALSE(dlg->isModal());
+    const std::vector<std::pair<int, std::string>> cases = {
+        {60, "green"}, {62, "red"},   {64, "amber"}, {67, "green"},
+        {69, "red"},   {72, "white"}, {61, "black"}, {66, "black"},
+    };
+    for (const auto& [note, looks] : cases)
+        EXPECT_EQ(Pixel(*dlg, note), looks) << "note " << note;
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(StatisticsDlgTest, ClickingAKeySelectsItAndShowsWhatWasPlayedInItsPlace) {
+    auto dlg = Open();
+    CNoteMapPiano& map = Map(*dlg);
+    std::vector<std::string> log;
+    CRecordingListener listener(log);
+    map.AddListener(&listener);
+    EXPECT_EQ(Text(*dlg, "confusionTitle"), "Click a key to see what was played in its place.");
+    EXPECT_EQ(Pixel(*dlg, 64), "amber");
+    EXPECT_EQ(Pixel(*dlg, 61), "black");
+
+    QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(62));
+
+    EXPECT_EQ(map.SelectedNote(), 62);
+    EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of D4:");
+    EXPECT_EQ(ConfusionLines(*dlg),
+              (std::vector<std::string>{"E4: 2 times", "C#4: once", "F4: once"}));
+    // Marks on the keys played instead, white and black alike; none elsewhere.
+    EXPECT_EQ(Pixel(*dlg, 64), "mark");
+    EXPECT_EQ(Pixel(*dlg, 61), "mark");
+    EXPECT_EQ(Pixel(*dlg, 65), "mark");
+    EXPECT_EQ(Pixel(*dlg, 66), "black");
+    EXPECT_EQ(Pixel(*dlg, 67), "green");
+    EXPECT_EQ(Pixel(*dlg, 62), "red");
+    // The selected key's bar along its bottom.
+    const QPoint bottom(0, map.height() - 4 - map.MarkCentre(62).y());
+    EXPECT_EQ(Pixel(*dlg, 62, bottom), "selection");
+    // The more often played, the larger the mark: E4's against F4's, keys of one width.
+    EXPECT_GT(MarkPixels(*dlg, 64), MarkPixels(*dlg, 65) * 3 / 2);
+
+    // A map, not an instrument: nothing sounded, no key held.
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(map.Layout().Key(62 - 36).IsOn());
+
+    // A note never confused with another.
+    QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(60));
+    EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of C4:");
+    EXPECT_EQ(ConfusionLines(*dlg), (std::vector<std::string>{"Nothing else so far."}));
+    EXPECT_EQ(Pixel(*dlg, 64), "amber");
+    EXPECT_EQ(MarkPixels(*dlg, 65), 0);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(StatisticsDlgTest, FiltersChangeTheFiguresTheMapAndTheConfusions) {
+    auto dlg = Open();
+    CNoteMapPiano& map = Map(*dlg);
+    QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(62));
+    struct SCase {
+        const char* level;
+        const char* mode;
+        const char* range;
+        const char* quizzes;
+        const char* questions;
+        std::string d4;
+        std::string g4;
+        std::size_t confusions;
+    };
+    const std::vector<SCase> cases = {
+        {"All levels", "Both", "All time", "2", "9", "red", "green", 3},
+        {"Multi Note - Mid Octave", "Both", "All time", "1", "1", "white", "green", 1},
+        {"Single Note - Mid Octave", "Both", "All time", "1", "8", "red", "white", 3},
+        {"All levels", "Carnatic", "All time", "1", "1", "white", "green", 1},
+        {"All levels", "Western", "Last 30 days", "1", "8", "red", "white", 3},
+        {"All levels", "Both", "Last 7 days", "1", "8", "red", "white", 3},
+        {"All levels", "Both", "Last 30 days", "2", "9", "red", "green", 3},
+        {"Multi Note - Anywhere", "Both", "All time", "0", "0", "white", "white", 1},
+    };
+    for (const SCase& c : cases) {
+        Choose(*dlg, "levelFilter", c.level);
+        Choose(*dlg, "modeFilter", c.mode);
+        Choose(*dlg, "rangeFilter", c.range);
+        const std::string label = std::string(c.level) + ", " + c.mode + ", " + c.range;
+        EXPECT_EQ(Text(*dlg, "quizzesValue"), c.quizzes) << label;
+        EXPECT_EQ(Text(*dlg, "questionsValue"), c.questions) << label;
+        EXPECT_EQ(Pixel(*dlg, 62), c.d4) << label;
+        EXPECT_EQ(Pixel(*dlg, 67), c.g4) << label;
+        // "Nothing else so far." stands alone when the filters leave no confusion.
+        EXPECT_EQ(ConfusionLines(*dlg).size(), c.confusions) << label;
+        const bool noQuiz = std::string(c.quizzes) == "0";
+        EXPECT_EQ(dlg->findChild<QLabel*>("noQuizLabel")->isVisible(), noQuiz) << label;
+        EXPECT_EQ(dlg->findChild<CProgressChart*>("progressChart")->isVisible(), !noQuiz) << label;
+    }
+}
+
+TEST_F(StatisticsDlgTest, TotalsAndTheStreakFollowTheClock) {
+    struct SCase {
+        std::int64_t now;
+        const char* streak;
+    };
+    // The recent quiz was yesterday at noon; the other twenty days ago.
+    const std::vector<SCase> cases = {
+        {kNow, "1"},
+        {kNow - kDayMs + kHourMs, "1"},
+        {kNow + kDayMs, "0"},
+    };
+    for (const SCase& c : cases) {
+        auto dlg = Open(m_record.Path(), Options(c.now));
+        EXPECT_EQ(Text(*dlg, "streakValue"), c.streak) << c.now;
+        EXPECT_EQ(Text(*dlg, "quizzesValue"), "2");
+        // Eight answers a minute apart, and a quiz ended after five minutes.
+        EXPECT_EQ(Text(*dlg, "practiceValue"), "13 min");
+    }
+}
+
+TEST_F(StatisticsDlgTest, TheProgressChartHasAPointPerQuizAndTheRunningMean) {
+    auto dlg = Open();
+    const auto& chart = *dlg->findChild<CProgressChart*>("progressChart");
+    ASSERT_EQ(chart.AccuracySeries().count(), 2);
+    EXPECT_DOUBLE_EQ(chart.AccuracySeries().at(0).x(), double(kNow - 20 * kDayMs));
+    EXPECT_DOUBLE_EQ(chart.AccuracySeries().at(0).y(), 50.0);
+    EXPECT_DOUBLE_EQ(chart.EfficiencySeries().at(0).y(), 80.0);
+    EXPECT_DOUBLE_EQ(chart.AccuracySeries().at(1).x(), double(kNow - kDayMs));
+    // The recent quiz's score was the builder's default: 100 % both.
+    EXPECT_DOUBLE_EQ(chart.AccuracySeries().at(1).y(), 100.0);
+    ASSERT_EQ(chart.MeanSeries().count(), 2);
+    EXPECT_DOUBLE_EQ(chart.MeanSeries().at(1).y(), 75.0);
+}
+
+TEST_F(StatisticsDlgTest, RefreshShowsAnswersRecordedSinceTheWindowOpened) {
+    auto dlg = Open();
+    EXPECT_EQ(Text(*dlg, "questionsValue"), "9");
+    EXPECT_EQ(Pixel(*dlg, 72), "white");
+    const auto quiz = m_record.Quiz({kNow - kHourMs, 0, 1});
+    m_record.Ask(quiz, {72}, {72}, kNow - kHourMs + kMinuteMs);
+    dlg->Refresh();
+    EXPECT_EQ(Text(*dlg, "questionsValue"), "10");
+    EXPECT_EQ(Text(*dlg, "quizzesValue"), "3");
+    EXPECT_EQ(Pixel(*dlg, 72), "green");
+}
+
+TEST_F(StatisticsDlgTest, TooltipsGiveEachKeysFigures) {
+    SStatisticsOptions options = Options();
+    options.noteName = [](int note) { return QString("note %1").arg(note); };
+    auto dlg = Open(m_record.Path(), options);
+    CNoteMapPiano& map = Map(*dlg);
+    EXPECT_EQ(map.ToolTipText(64),
+              "note 64\nAsked: 2\nRight first time: 1 (50%)\nMean time to answer: 2.0 s");
+    EXPECT_EQ(map.ToolTipText(72), "note 72\nNot asked yet");
+
+    const QPoint at = map.MarkCentre(64);
+    QHelpEvent help(QEvent::ToolTip, at, map.mapToGlobal(at));
+    QCoreApplication::sendEvent(&map, &help);
+    EXPECT_EQ(QToolTip::text(), map.ToolTipText(64));
+    QToolTip::hideText();
+
+    // The caller's names reach the confusion list too.
+    QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(62));
+    EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of note 62:");
+    EXPECT_EQ(ConfusionLines(*dlg),
+              (std::vector<std::string>{"note 64: 2 times", "note 61: once", "note 65: once"}));
+}
+
+TEST_F(StatisticsDlgTest, AnEmptyRecordShowsHowToFillItAndAFileThatAppearsIsRead) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("learning-record.sqlite");
+    auto dlg = Open(path, Options());
+    EXPECT_EQ(dlg->CurrentPage(), CStatisticsDlg::Page::Empty);
+    EXPECT_EQ(Text(*dlg, "emptyTitle"), "Nothing recorded yet.");
+    EXPECT_TRUE(Text(*dlg, "emptyDetail").contains("Test | Start"));
+    EXPECT_FALSE(dlg->findChild<QPushButton*>("exportButton")->isEnabled());
+    EXPECT_FALSE(QFile::exists(path)); // reading never creates the record
+
+    // The main window opens its record (the file and its tables appear): still empty.
+    record::CLearningRecord writer;
+    ASSERT_TRUE(writer.Open(path, kNow));
+    dlg->Refresh();
+    EXPECT_EQ(dlg->CurrentPage(), CStatisticsDlg::Page::Empty);
+
+    // The first answer.
+    record::SQuizStart start;
+    start.startedAt = kNow - kHourMs;
+    start.outputDevice = "Built-in Synthesizer";
+    const auto quiz = writer.BeginQuiz(start);
+    ASSERT_TRUE(quiz.has_value()) << writer.Problem().toStdString();
+    const auto question = writer.AddQuestion(*quiz, 1, {60});
+    ASSERT_TRUE(question.has_value()) << writer.Problem().toStdString();
+    record::SAttempt attempt;
+    attempt.questionId = *question;
+    attempt.answeredAt = kNow - kHourMs + kMinuteMs;
+    attempt.asked = {60};
+    attempt.answer = {60};
+    attempt.right = true;
+    ASSERT_TRUE(writer.AddAttempt(*quiz, attempt, {})) << writer.Problem().toStdString();
+    dlg->Refresh();
+    EXPECT_EQ(dlg->CurrentPage(), CStatisticsDlg::Page::Figures);
+    EXPECT_EQ(Text(*dlg, "quizzesValue"), "1");
+    EXPECT_TRUE(dlg->findChild<QPushButton*>("exportButton")->isEnabled());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(StatisticsDlgTest, AnUnreadableRecordShowsWhyAndWhere) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("learning-record.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer-writer");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QString("PRAGMA user_version = %1").arg(record::kVersion + 1)));
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("newer-writer");
+
+    auto dlg = Open(path, Options());
+    EXPECT_EQ(dlg->CurrentPage(), CStatisticsDlg::Page::Problem);
+    EXPECT_EQ(Text(*dlg, "problemTitle"), "The learning record cannot be read: the file was "
+                                          "written by a newer version of Harmovo.");
+    EXPECT_TRUE(Text(*dlg, "problemDetail").contains(path))
+        << Text(*dlg, "problemDetail").toStdString();
+    EXPECT_FALSE(dlg->findChild<QPushButton*>("exportButton")->isEnabled());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(StatisticsDlgTest, ExportAsksForAFileThroughTheDialogSeamAndWritesTheCsv) {
+    auto dlg = Open();
+    QTemporaryDir out;
+    const QString target = out.filePath("answers.csv");
+    int asked = 0;
+    CDialogAnswer answer([&](QDialog& dialog) {
+        ++asked;
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        EXPECT_NE(files, nullptr);
+        if (files == nullptr)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+        files->selectFile(target);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(dlg->findChild<QPushButton*>("exportButton"), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    QFile csv(target);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    // A header, nine answers, and the empty rest after the last line end.
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_TRUE(lines[0].startsWith("quiz started,level,mode,"));
+    EXPECT_TRUE(lines[9].endsWith("\r"));
+    EXPECT_TRUE(lines[10].isEmpty());
+    EXPECT_TRUE(Text(*dlg, "statusLabel").contains("answers.csv"));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(StatisticsDlgTest, ACancelledOrFailedExportLeavesTheRecordAndSaysWhatFailed) {
+    auto dlg = Open();
+    auto* button = dlg->findChild<QPushButton*>("exportButton");
+    {
+        CDialogAnswer cancel([](QDialog&) { return int(QDialog::Rejected); });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+    }
+    QTemporaryDir out;
+    const QString target = out.filePath("missing folder/answers.csv");
+    CDialogAnswer answer([&](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(target);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    const platform::SMessageBox& box = m_boxes.Boxes().front();
+    EXPECT_EQ(box.owner, dlg.get());
+    EXPECT_EQ(box.icon, platform::MessageIcon::Error);
+    EXPECT_TRUE(box.text.startsWith("The learning record could not be exported to "))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("answers.csv"));
+    EXPECT_TRUE(box.text.contains("untouched"));
+    EXPECT_FALSE(QFile::exists(target));
+    // The record reads as before.
+    dlg->Refresh();
+    EXPECT_EQ(Text(*dlg, "quizzesValue"), "2");
+}
+
+} // namespace
