@@ -50,6 +50,7 @@ public:
                 std::exit(1);
             QSqlQuery pragma(db);
             Check(pragma.exec("PRAGMA journal_mode = WAL"), pragma);
+            pragma.finish(); // its row read would keep the transaction below from committing
             QString error;
             if (record::Migrate(db, &error) != record::MigrationResult::Current) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
