@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace record {
@@ -54,6 +55,10 @@ SCondition Where(const SFilter& filter, bool withRange) {
     condition.sql = terms.isEmpty() ? QStringLiteral("1") : terms.join(" AND ");
     return condition;
 }
+
+// The quiz "q" has at least one answer.
+constexpr char kAnswered[] = "EXISTS(SELECT 1 FROM questions qu"
+                             " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id)";
 
 QString IsoUtc(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
@@ -136,25 +141,62 @@ std::vector<SNoteFigures> CStatisticsQuery::NoteFigures(const SFilter& filter) {
     const SCondition where = Where(filter, true);
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    // The attempt's seconds count once per note row, so a chord's time weighs on each note.
-    const QString sql = "SELECT n.asked, count(*),"
-                        " sum(CASE WHEN n.played = n.asked THEN 1 ELSE 0 END), avg(a.seconds)"
-                        " FROM quizzes q"
-                        " JOIN questions qu ON qu.quiz_id = q.id"
-                        " JOIN attempts a ON a.question_id = qu.id AND a.attempt = 1"
-                        " JOIN attempt_notes n ON n.attempt_id = a.id"
-                        " WHERE " +
-                        where.sql + " GROUP BY n.asked ORDER BY n.asked";
+    // The notes are summed here rather than by GROUP BY: SQLite would sort every row of a
+    // large record to group a hundred notes, which costs more than the reading. CROSS JOIN
+    // keeps the order written, each step a lookup near the one before.
+    QString sql;
+    if (where.values.isEmpty()) {
+        // Every quiz: the attempts as written, their notes beside them.
+        sql = "SELECT n.asked, n.played = n.asked, a.seconds"
+              " FROM attempts a CROSS JOIN attempt_notes n"
+              " WHERE a.attempt = 1 AND n.attempt_id = a.id";
+    } else {
+        // From the quizzes kept (by their start for a date range) inward.
+        sql = "SELECT n.asked, n.played = n.asked, a.seconds"
+              " FROM quizzes q"
+              " CROSS JOIN questions qu CROSS JOIN attempts a"
+              " CROSS JOIN attempt_notes n"
+              " WHERE qu.quiz_id = q.id AND a.question_id = qu.id AND a.attempt = 1"
+              " AND n.attempt_id = a.id AND " +
+              where.sql;
+    }
     if (!Run(query, sql, where.values))
         return figures;
+    struct SSums {
+        int asked = 0;
+        int right = 0;
+        int timed = 0;
+        double seconds = 0.0;
+    };
+    std::array<SSums, 128> sums{};
     while (query.next()) {
-        SNoteFigures note;
-        note.note = query.value(0).toInt();
-        note.asked = query.value(1).toInt();
-        note.rightFirstTime = query.value(2).toInt();
-        if (!query.value(3).isNull())
-            note.meanSeconds = query.value(3).toDouble();
-        figures.push_back(note);
+        const int note = query.value(0).toInt();
+        if (note < 0 || note >= int(sums.size()))
+            continue;
+        SSums& s = sums[std::size_t(note)];
+        ++s.asked;
+        s.right += query.value(1).toInt();
+        // The attempt's seconds count once per note, so a chord's time weighs on each note.
+        if (const QVariant seconds = query.value(2); !seconds.isNull()) {
+            ++s.timed;
+            s.seconds += seconds.toDouble();
+        }
+    }
+    if (query.lastError().isValid()) {
+        m_problem = "the file cannot be read (" + Text(query.lastError()) + ")";
+        return {};
+    }
+    for (std::size_t note = 0; note < sums.size(); ++note) {
+        const SSums& s = sums[note];
+        if (s.asked == 0)
+            continue;
+        SNoteFigures f;
+        f.note = int(note);
+        f.asked = s.asked;
+        f.rightFirstTime = s.right;
+        if (s.timed > 0)
+            f.meanSeconds = s.seconds / s.timed;
+        figures.push_back(f);
     }
     return figures;
 }
@@ -193,10 +235,7 @@ std::vector<SQuizPoint> CStatisticsQuery::Progress(const SFilter& filter) {
     query.setForwardOnly(true);
     const QString sql = "SELECT q.started_at, q.accuracy, q.efficiency FROM quizzes q"
                         " WHERE " +
-                        where.sql +
-                        " AND EXISTS(SELECT 1 FROM questions qu"
-                        " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id)"
-                        " ORDER BY q.started_at, q.id";
+                        where.sql + " AND " + kAnswered + " ORDER BY q.started_at, q.id";
     if (!Run(query, sql, where.values))
         return points;
     while (query.next()) {
@@ -218,15 +257,16 @@ STotals CStatisticsQuery::Totals(const SFilter& filter) {
         const SCondition where = Where(filter, true);
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        // A quiz never ended (the program closed mid-quiz) lasted until its last answer.
+        // A quiz never ended (the program closed mid-quiz) lasted until its last answer;
+        // coalesce looks for that answer only then.
         const QString sql =
-            "SELECT count(*), total(asked), total(coalesce(ended_at, last, started_at) -"
-            " started_at) FROM (SELECT q.started_at, q.ended_at,"
-            " (SELECT count(*) FROM questions qu WHERE qu.quiz_id = q.id) AS asked,"
-            " (SELECT max(a.answered_at) FROM questions qu"
-            " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id) AS last"
+            "SELECT count(*),"
+            " total((SELECT count(*) FROM questions qu WHERE qu.quiz_id = q.id)),"
+            " total(coalesce(q.ended_at, (SELECT max(a.answered_at) FROM questions qu"
+            " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id), q.started_at)"
+            " - q.started_at)"
             " FROM quizzes q WHERE " +
-            where.sql + ") WHERE last IS NOT NULL";
+            where.sql + " AND " + kAnswered;
         if (!Run(query, sql, where.values) || !query.next())
             return totals;
         totals.quizzes = query.value(0).toInt();
@@ -240,9 +280,7 @@ STotals CStatisticsQuery::Totals(const SFilter& filter) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         const QString sql = "SELECT DISTINCT q.started_at, q.utc_offset FROM quizzes q WHERE " +
-                            where.sql +
-                            " AND EXISTS(SELECT 1 FROM questions qu"
-                            " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id)";
+                            where.sql + " AND " + kAnswered;
         if (!Run(query, sql, where.values))
             return totals;
         std::vector<std::int64_t> days;

@@ -77,11 +77,17 @@ TEST(StatisticsQuery, NoteFiguresCountEachNoteOfTheFirstTriesOnly) {
         {64, {1, 0, 3.0}},
         {67, {1, 0, std::nullopt}},
     };
-    const auto figures = query.NoteFigures(AllOf());
-    EXPECT_EQ(ByNote(figures), expected) << Show(ByNote(figures));
-    ASSERT_EQ(figures.size(), 4u);
-    EXPECT_EQ(figures.front().note, 60); // ordered by note
-    EXPECT_DOUBLE_EQ(figures.front().Accuracy(), 1.0);
+    // Every quiz read straight from the attempts, and the same quizzes through a filter
+    // that keeps them all, read from the quizzes inward.
+    for (const DateRange range : {DateRange::All, DateRange::Last7Days}) {
+        SFilter filter = AllOf();
+        filter.range = range;
+        const auto figures = query.NoteFigures(filter);
+        EXPECT_EQ(ByNote(figures), expected) << Show(ByNote(figures));
+        ASSERT_EQ(figures.size(), 4u);
+        EXPECT_EQ(figures.front().note, 60); // ordered by note
+        EXPECT_DOUBLE_EQ(figures.front().Accuracy(), 1.0);
+    }
 }
 
 TEST(StatisticsQuery, ConfusionsCountEveryAttemptMostFrequentFirst) {
