@@ -6,6 +6,8 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
 // Markers on each quiz help while there are few; past this many they only hide the lines.
@@ -53,30 +55,43 @@ CProgressChart::CProgressChart(QWidget* parent) : QChartView(parent) {
 }
 
 void CProgressChart::SetPoints(const std::vector<record::SQuizPoint>& points) {
-    QList<QPointF> accuracy;
-    QList<QPointF> efficiency;
-    QList<QPointF> mean;
     std::vector<double> accuracies;
-    accuracy.reserve(qsizetype(points.size()));
-    efficiency.reserve(qsizetype(points.size()));
-    mean.reserve(qsizetype(points.size()));
     accuracies.reserve(points.size());
     for (const record::SQuizPoint& p : points)
         accuracies.push_back(p.accuracy * 100.0);
     const std::vector<double> means = record::RollingMean(accuracies, kMeanWindow);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const auto x = qreal(points[i].startedAt);
-        accuracy.append({x, accuracies[i]});
-        efficiency.append({x, points[i].efficiency * 100.0});
-        mean.append({x, means[i]});
+
+    m_perPoint = std::max<std::size_t>(1, (points.size() + kMostPoints - 1) / kMostPoints);
+    QList<QPointF> accuracy;
+    QList<QPointF> efficiency;
+    QList<QPointF> mean;
+    for (std::size_t first = 0; first < points.size(); first += m_perPoint) {
+        const std::size_t end = std::min(points.size(), first + m_perPoint);
+        double x = 0.0;
+        double a = 0.0;
+        double e = 0.0;
+        double m = 0.0;
+        for (std::size_t i = first; i < end; ++i) {
+            x += double(points[i].startedAt);
+            a += accuracies[i];
+            e += points[i].efficiency * 100.0;
+            m += means[i];
+        }
+        const double n = double(end - first);
+        accuracy.append({x / n, a / n});
+        efficiency.append({x / n, e / n});
+        mean.append({x / n, m / n});
     }
     // One call per series: each point appended alone would relayout the chart.
     m_accuracy->replace(accuracy);
     m_efficiency->replace(efficiency);
     m_mean->replace(mean);
-    const bool marked = points.size() <= kMostMarkedPoints;
+    const bool marked = accuracy.size() <= qsizetype(kMostMarkedPoints);
     m_accuracy->setPointsVisible(marked);
     m_efficiency->setPointsVisible(marked);
+    chart()->setTitle(m_perPoint == 1
+                          ? QString("Progress per quiz")
+                          : QString("Progress, each point the mean of %1 quizzes").arg(m_perPoint));
 
     if (points.empty())
         return;

@@ -18,6 +18,10 @@ class CProgressChart : public QChartView {
 public:
     // Quizzes in the accuracy's running mean.
     static constexpr std::size_t kMeanWindow = 5;
+    // Points drawn at most per line: more quizzes than that are drawn as the means of runs of
+    // consecutive quizzes, as a chart this wide cannot show more, and drawing them all
+    // would slow the window down on a long record.
+    static constexpr std::size_t kMostPoints = 300;
 
     explicit CProgressChart(QWidget* parent = nullptr);
 
@@ -27,6 +31,8 @@ public:
     const QLineSeries& EfficiencySeries() const { return *m_efficiency; }
     const QLineSeries& MeanSeries() const { return *m_mean; }
     const QDateTimeAxis& TimeAxis() const { return *m_time; }
+    // Quizzes behind each point drawn: 1 until there are more than kMostPoints.
+    std::size_t QuizzesPerPoint() const { return m_perPoint; }
 
 private:
     QLineSeries* m_accuracy = nullptr;
@@ -34,4 +40,5 @@ private:
     QLineSeries* m_mean = nullptr;
     QDateTimeAxis* m_time = nullptr;
     QValueAxis* m_percent = nullptr;
+    std::size_t m_perPoint = 1;
 };

@@ -89,7 +89,7 @@ CStatisticsDlg::CStatisticsDlg(const QString& recordPath, SStatisticsOptions opt
     if (m_options.noteName)
         m_map->SetNoteNamer(m_options.noteName);
     resize(860, 660);
-    Refresh();
+    Read();
 }
 
 CStatisticsDlg::~CStatisticsDlg() = default;
@@ -120,7 +120,7 @@ void CStatisticsDlg::BuildFilters(QHBoxLayout& row) {
         row.addWidget(label);
         row.addWidget(box);
         row.addSpacing(12);
-        connect(box, &QComboBox::currentIndexChanged, this, &CStatisticsDlg::Refresh);
+        connect(box, &QComboBox::currentIndexChanged, this, &CStatisticsDlg::Read);
     }
     row.addStretch(1);
 }
@@ -235,6 +235,21 @@ CStatisticsDlg::Page CStatisticsDlg::CurrentPage() const {
 }
 
 void CStatisticsDlg::Refresh() {
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    Read();
+}
+
+void CStatisticsDlg::showEvent(QShowEvent* event) {
+    if (m_stale)
+        Read();
+    QDialog::showEvent(event);
+}
+
+void CStatisticsDlg::Read() {
+    m_stale = false;
     // A new reader each time: the file may have appeared, or been replaced, since.
     m_query.reset();
     m_query = std::make_unique<record::CStatisticsQuery>(m_path);

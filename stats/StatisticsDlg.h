@@ -31,7 +31,8 @@ public:
     ~CStatisticsDlg() override;
 
     // Reads everything again with the current filters (a file that appeared or changed
-    // since is read afresh).
+    // since is read afresh). While the window is hidden the reading waits until it is shown
+    // again, so answers recorded meanwhile cost the quiz nothing.
     void Refresh();
     // Changes the note names (the main window's naming mode) and shows them.
     void SetNoteNamer(stats::NoteNamer namer);
@@ -42,7 +43,11 @@ public:
     enum class Page { Figures, Empty, Problem };
     Page CurrentPage() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void Read();
     void BuildFilters(class QHBoxLayout& row);
     QWidget* BuildFiguresPage();
     QWidget* BuildMessagePage(QLabel*& title, QLabel*& detail, const QString& name);
@@ -75,4 +80,5 @@ private:
     QLabel* m_noQuiz = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_export = nullptr;
+    bool m_stale = false; // a Refresh came while hidden
 };

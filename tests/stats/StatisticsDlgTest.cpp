@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolTip>
+#include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 
 #include <gtest/gtest.h>
@@ -281,6 +282,56 @@ TEST_F(StatisticsDlgTest, RefreshShowsAnswersRecordedSinceTheWindowOpened) {
     EXPECT_EQ(Text(*dlg, "questionsValue"), "10");
     EXPECT_EQ(Text(*dlg, "quizzesValue"), "3");
     EXPECT_EQ(Pixel(*dlg, 72), "green");
+}
+
+TEST_F(StatisticsDlgTest, AHiddenWindowReadsTheAnswersRecordedMeanwhileWhenShownAgain) {
+    auto dlg = Open();
+    dlg->hide();
+    const auto quiz = m_record.Quiz({kNow - kHourMs, 0, 1});
+    m_record.Ask(quiz, {72}, {72}, kNow - kHourMs + kMinuteMs);
+    dlg->Refresh();
+    EXPECT_EQ(Text(*dlg, "questionsValue"), "9"); // not read while nobody looks
+    dlg->show();
+    EXPECT_EQ(Text(*dlg, "questionsValue"), "10");
+    EXPECT_EQ(Pixel(*dlg, 72), "green");
+}
+
+TEST(ProgressChart, ALongRecordIsDrawnAsMeansOfConsecutiveQuizzes) {
+    struct SCase {
+        std::size_t quizzes;
+        std::size_t perPoint;
+        qsizetype points;
+    };
+    const std::vector<SCase> cases = {
+        {1, 1, 1},
+        {CProgressChart::kMostPoints, 1, qsizetype(CProgressChart::kMostPoints)},
+        {CProgressChart::kMostPoints + 1, 2, qsizetype(CProgressChart::kMostPoints / 2 + 1)},
+        {1000, 4, 250},
+    };
+    for (const SCase& c : cases) {
+        std::vector<record::SQuizPoint> points;
+        for (std::size_t i = 0; i < c.quizzes; ++i)
+            points.push_back({kNow + std::int64_t(i) * kHourMs, i % 2 == 0 ? 1.0 : 0.5, 0.25});
+        CProgressChart chart;
+        chart.SetPoints(points);
+        EXPECT_EQ(chart.QuizzesPerPoint(), c.perPoint) << c.quizzes;
+        ASSERT_EQ(chart.AccuracySeries().count(), c.points) << c.quizzes;
+        EXPECT_EQ(chart.EfficiencySeries().count(), c.points);
+        EXPECT_EQ(chart.MeanSeries().count(), c.points);
+        const QPointF first = chart.AccuracySeries().at(0);
+        const std::size_t n = std::min(c.perPoint, c.quizzes);
+        double accuracy = 0.0;
+        double x = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            accuracy += points[i].accuracy * 100.0 / double(n);
+            x += double(points[i].startedAt) / double(n);
+        }
+        EXPECT_DOUBLE_EQ(first.y(), accuracy) << c.quizzes;
+        EXPECT_DOUBLE_EQ(first.x(), x) << c.quizzes;
+        EXPECT_DOUBLE_EQ(chart.EfficiencySeries().at(0).y(), 25.0);
+        const bool titled = chart.chart()->title().contains("mean of");
+        EXPECT_EQ(titled, c.perPoint > 1) << chart.chart()->title().toStdString();
+    }
 }
 
 TEST_F(StatisticsDlgTest, TooltipsGiveEachKeysFigures) {
