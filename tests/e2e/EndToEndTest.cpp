@@ -61,6 +61,7 @@ protected:
         fs::create_directories(m_home / ".config" / "Quillbrook");
         ::setenv("HOME", m_home.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_home / ".config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_home / ".local/share").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);
         ::unsetenv("QT_QPA_PLATFORM"); // the real window on the X server
 
