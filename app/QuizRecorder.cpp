@@ -84,6 +84,10 @@ void CQuizRecorder::OnQuestionPlayed(const CQASession&) {
     m_playedAt = m_hooks.now();
 }
 
+void CQuizRecorder::OnAnswerSubmitted(const CQASession&) {
+    m_submittedAt = m_hooks.now();
+}
+
 void CQuizRecorder::OnAnswerJudged(const CQASession& session, bool right) {
     // An answer judged between questions belongs to none that was asked.
     if (!m_quizId || !m_questionId || session.m_nCurrent + 1 != m_questionNumber)
@@ -91,7 +95,9 @@ void CQuizRecorder::OnAnswerJudged(const CQASession& session, bool right) {
     record::SAttempt attempt;
     attempt.questionId = *m_questionId;
     attempt.attempt = ++m_attempts;
-    attempt.answeredAt = m_hooks.now();
+    // The moment of Submit; the judging follows at the next tick.
+    attempt.answeredAt = m_submittedAt.value_or(m_hooks.now());
+    m_submittedAt.reset();
     attempt.asked = m_asked;
     attempt.answer = NotesOf(session.m_vecAnswer);
     attempt.right = right;

@@ -42,6 +42,7 @@ public:
     void OnQuizStarted(const CQASession& session) override;
     void OnQuestionAsked(const CQASession& session) override;
     void OnQuestionPlayed(const CQASession& session) override;
+    void OnAnswerSubmitted(const CQASession& session) override;
     void OnAnswerJudged(const CQASession& session, bool right) override;
     void OnQuizEnded(const CQASession& session, bool complete) override;
 
@@ -58,4 +59,5 @@ private:
     record::Notes m_asked;                  // its notes
     int m_attempts = 0;                     // its answers so far
     std::optional<std::int64_t> m_playedAt; // end of the current question's latest playback
+    std::optional<std::int64_t> m_submittedAt;
 };

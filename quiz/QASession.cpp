@@ -231,6 +231,8 @@ void CQASession::Stop() {
 
 void CQASession::Submit() {
     MoveTo(SessionState::Verifying);
+    if (m_pObserver != nullptr)
+        m_pObserver->OnAnswerSubmitted(*this);
 }
 
 void CQASession::NextQuestion() {
