@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <functional>
+
 namespace {
 
 class RecordInWindowTest : public WindowFixture {
@@ -75,23 +77,52 @@ TEST_F(RecordInWindowTest, AQuizWritesItsQuestionsAndAnswersAsTheyHappen) {
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
-TEST_F(RecordInWindowTest, ARecordThatCannotBeKeptIsToldOnceAndTheQuizGoesOn) {
-    // A newer Harmovo's record: left alone, told once with its path.
-    ASSERT_TRUE(ExecOn(m_recordPath, {"CREATE TABLE later(x)", "PRAGMA user_version = 99"}));
-    Open();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    const QString told = m_boxes.Boxes()[0].text;
-    EXPECT_TRUE(told.contains(m_recordPath)) << told.toStdString();
-    EXPECT_TRUE(told.contains("newer version of Harmovo")) << told.toStdString();
+// A record that cannot serve as it is: told once at start-up with its path, and the quiz goes
+// on, recorded in a new file when the old one was damaged and set aside.
+TEST_F(RecordInWindowTest, ABadRecordIsToldOnceAndTheQuizGoesOn) {
+    struct SCase {
+        const char* name;
+        std::function<bool(const QString& path)> prepare;
+        const char* told;
+        bool recorded;
+    };
+    const SCase cases[] = {
+        {"written by a newer Harmovo",
+         [](const QString& path) {
+             return ExecOn(path, {"CREATE TABLE later(x)", "PRAGMA user_version = 99"});
+         },
+         "newer version of Harmovo", false},
+        {"damaged",
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write(QByteArray(4096, 'x')) == 4096;
+         },
+         "was damaged. It has been kept as", true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window.reset();
+        m_boxes.Clear();
+        QFile::remove(m_recordPath);
+        ASSERT_TRUE(c.prepare(m_recordPath));
+        Open();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        const QString told = m_boxes.Boxes()[0].text;
+        EXPECT_TRUE(told.contains(m_recordPath)) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
 
-    ASSERT_TRUE(AskFirstQuestion());
-    Answer(CurrentNote());
-    EXPECT_TRUE(InState(SessionState::RightAnswer));
-    Trigger("actionStop");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_EQ(Read("SELECT name FROM sqlite_master"), (Rows{{"later"}}));
+        ASSERT_TRUE(AskFirstQuestion());
+        Answer(CurrentNote());
+        EXPECT_TRUE(InState(SessionState::RightAnswer));
+        Trigger("actionStop");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+        if (c.recorded)
+            EXPECT_EQ(Read("SELECT count(*) FROM attempts"), (Rows{{"1"}}));
+        else // untouched
+            EXPECT_EQ(Read("SELECT name FROM sqlite_master"), (Rows{{"later"}}));
+    }
 }
 
 } // namespace
