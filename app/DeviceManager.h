@@ -41,6 +41,8 @@ public:
     // The device ids and names to remember. A device lost to its server stays remembered, so
     // it is opened again at the next start when its server runs.
     void Store(CSettings& values) const;
+    // The output in use, or the one last used; empty when none was opened.
+    QString OutputName() const { return m_out.name; }
 
 private:
     struct SRemembered {

@@ -7,6 +7,7 @@
 #include "HelpLauncher.h"
 #include "KeyNameLabels.h"
 #include "QuizPresenter.h"
+#include "QuizRecorder.h"
 #include "Settings.h"
 #include "midi/MIDIOutException.h"
 #include "midi/ShortMsg.h"
@@ -19,6 +20,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QIcon>
 #include <QLayout>
@@ -98,6 +100,19 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     m_quiz = std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_nMode);
     m_devices = std::make_unique<CDeviceManager>(*this, m_outDevice, m_inDevice,
                                                  [this] { SendProgramChange(); });
+    CQuizRecorder::SHooks hooks;
+    hooks.context = [this] {
+        return CQuizRecorder::SContext{m_nMode, m_ui->instrumentList->currentIndex(),
+                                       m_devices->OutputName()};
+    };
+    hooks.now =
+        m_options.clock ? m_options.clock : [] { return QDateTime::currentMSecsSinceEpoch(); };
+    // After the box of whatever is being done when the record fails, not inside it.
+    hooks.report = [this](const QString& text) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { ShowError(this, text); }, Qt::QueuedConnection);
+    };
+    m_recorder = std::make_unique<CQuizRecorder>(std::move(hooks));
 
     if (m_options.playerTiming)
         m_player.SetTiming(*m_options.playerTiming);
@@ -118,6 +133,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
 }
 
 CHarmovoDlg::~CHarmovoDlg() {
+    m_session.SetObserver(nullptr);
     // Nothing may call back into this window once it starts to go: end the player, then the
     // input, before any member is destroyed.
     m_player.Quit();
@@ -206,6 +222,9 @@ void CHarmovoDlg::Initialize() {
     if (!stored.m_strScore.isEmpty())
         m_ui->scoreLine->setText("Last " + stored.m_strScore);
 
+    m_recorder->Open(m_options.recordPath.isEmpty() ? record::CLearningRecord::DefaultPath()
+                                                    : m_options.recordPath);
+    m_session.SetObserver(m_recorder.get());
     m_session.m_evtTestComplete.Subscribe(this, &CHarmovoDlg::OnTestComplete);
     m_link.m_evtPlayed.Subscribe(this, &CHarmovoDlg::OnPlayed);
     m_player.Start();

@@ -16,6 +16,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,7 @@ class CSettings;
 class CKeyNameLabels;
 class CMIDIKeyboard;
 class CQuizPresenter;
+class CQuizRecorder;
 class QSettings;
 
 namespace Ui {
@@ -40,6 +43,10 @@ struct SHarmovoDlgOptions {
     // Open the MIDI devices once the window has been painted, not in Initialize: the window
     // shows at once, and a slow device (an audio server, a MIDI client) brings its box over it.
     bool openDevicesWhenShown = false;
+    // The learning record's file; the application's data folder when empty.
+    QString recordPath;
+    // Milliseconds since the epoch (UTC) for the record; the system clock when empty.
+    std::function<std::int64_t()> clock;
 };
 
 class CHarmovoDlg : public QMainWindow,
@@ -128,6 +135,7 @@ private:
     QTimer m_tickTimer;
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
+    std::unique_ptr<CQuizRecorder> m_recorder;
     std::unique_ptr<CDeviceManager> m_devices;
     std::unique_ptr<CSettings> m_devicesToOpen; // stored devices waiting for the first paint
     bool m_bTickCreated = false;                // the start-up sequence got as far as the tick

@@ -80,6 +80,8 @@ void CQASession::StepGenerating() {
     m_vecAccuracy.clear();
     m_vecEfficiency.clear();
     SetState(SessionState::PreparingQuestion);
+    if (m_pObserver != nullptr && m_nQuestions > 0)
+        m_pObserver->OnQuizStarted(*this);
 }
 
 void CQASession::StepPreparingQuestion() {
@@ -98,6 +100,8 @@ void CQASession::StepPreparingQuestion() {
     m_strStatus = "Test Complete";
     m_strInstructions = "No more questions";
     MoveTo(SessionState::Idle);
+    if (m_pObserver != nullptr)
+        m_pObserver->OnQuizEnded(*this, true);
     Tamsu::CEventHandlerArgs args;
     m_evtTestComplete.Raise(this, &args);
 }
@@ -117,6 +121,8 @@ void CQASession::StepPlaying() {
     m_strInstructions = text;
     m_playback = m_pOwner->RequestPlay(*question);
     m_bPaused = true;
+    if (m_pObserver != nullptr && *prefix == '\0')
+        m_pObserver->OnQuestionAsked(*this);
 }
 
 void CQASession::StepPlayed() {
@@ -154,6 +160,8 @@ void CQASession::StepVerifying() {
     m_nMessage = quiz::MessageIndex(m_random.Next());
     if (right)
         ++m_nScore;
+    if (m_pObserver != nullptr)
+        m_pObserver->OnAnswerJudged(*this, right);
 }
 
 void CQASession::StepWrongAnswer() {
@@ -203,8 +211,11 @@ void CQASession::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs* 
     // (the learner's answer, or an earlier sounding of the question) must not: the question
     // would not be sounded again although the test went on as if it had been.
     if (m_nState == ToInt(SessionState::Playing) && m_playback != 0 &&
-        CPlayedArgs::Of(args) == m_playback)
+        CPlayedArgs::Of(args) == m_playback) {
         MoveTo(SessionState::Played);
+        if (m_pObserver != nullptr)
+            m_pObserver->OnQuestionPlayed(*this);
+    }
 }
 
 void CQASession::Start() {
@@ -212,11 +223,16 @@ void CQASession::Start() {
 }
 
 void CQASession::Stop() {
+    const bool running = m_nState != ToInt(SessionState::Idle);
     MoveTo(SessionState::Idle);
+    if (running && m_pObserver != nullptr)
+        m_pObserver->OnQuizEnded(*this, false);
 }
 
 void CQASession::Submit() {
     MoveTo(SessionState::Verifying);
+    if (m_pObserver != nullptr)
+        m_pObserver->OnAnswerSubmitted(*this);
 }
 
 void CQASession::NextQuestion() {

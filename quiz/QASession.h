@@ -11,6 +11,7 @@
 
 #include "PlaybackLink.h"
 #include "Question.h"
+#include "QuizObserver.h"
 #include "RandomSource.h"
 #include "SessionState.h"
 #include "Shuffle.h"
@@ -62,6 +63,9 @@ public:
 
     CRandomSource& Random() { return m_random; }
 
+    // Not owned; nullptr for none. It must outlive the session or be removed first.
+    void SetObserver(CQuizObserver* observer) { m_pObserver = observer; }
+
     // Read (and the level and the waits written) by the window.
     int m_nState = ToInt(SessionState::Idle);
     int m_nLevel = 0;
@@ -109,7 +113,8 @@ private:
     void StepRetryCheck();
     void StepRightAnswer();
 
-    CPlaybackLink* m_pOwner;      // not owned
+    CPlaybackLink* m_pOwner; // not owned
+    CQuizObserver* m_pObserver = nullptr;
     std::uint64_t m_playback = 0; // the request whose end Playing waits for; 0 none
     CRandomSource m_random;
 };

@@ -136,7 +136,8 @@ bool CLearningRecord::Open(const QString& path, std::int64_t now) {
 
 bool CLearningRecord::OpenFile(QString* error, bool* damaged) {
     Close();
-    {
+    // The connection's handles are gone before Close removes it.
+    const bool opened = [&] {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
         db.setDatabaseName(m_path);
         QSqlError failure;
@@ -158,7 +159,6 @@ bool CLearningRecord::OpenFile(QString* error, bool* damaged) {
             case MigrationResult::Newer:
                 *error = "the file was written by a newer version of Harmovo";
                 *damaged = false;
-                Close();
                 return false;
             case MigrationResult::Failed:
                 ok = false;
@@ -172,22 +172,26 @@ bool CLearningRecord::OpenFile(QString* error, bool* damaged) {
                 if (!failure.isValid()) {
                     *error = "the file cannot be used (" + migrationError + ")";
                     *damaged = false;
-                    Close();
                     return false;
                 }
                 break;
             }
         }
-        // Being able to take the write lock now tells a read-only or locked file at start-up
-        // rather than at the first answer.
-        ok = ok && Exec(db, "BEGIN IMMEDIATE", &failure) && Exec(db, "ROLLBACK", &failure) &&
+        // A write now, undone at once, tells a read-only or locked file at start-up rather
+        // than at the first answer (taking the write lock alone succeeds on a read-only file).
+        ok = ok && Exec(db, "BEGIN IMMEDIATE", &failure) &&
+             Exec(db, QString("PRAGMA user_version = %1").arg(kVersion), &failure) &&
+             Exec(db, "ROLLBACK", &failure) &&
              Exec(db, QString("PRAGMA busy_timeout = %1").arg(kWriteBusyMs), &failure);
         if (!ok) {
             *error = Describe(failure);
             *damaged = IsDamage(failure);
-            Close();
-            return false;
         }
+        return ok;
+    }();
+    if (!opened) {
+        Close();
+        return false;
     }
     m_open = true;
     return true;
@@ -221,8 +225,9 @@ bool CLearningRecord::SetDamagedFileAside(std::int64_t now, QString* error) {
 }
 
 bool CLearningRecord::Fail(const QString& what, const QString& error) {
+    // The connection stays until Close or the next Open: the caller's queries still hold it.
     m_problem = what + ": " + error;
-    Close();
+    m_open = false;
     return false;
 }
 

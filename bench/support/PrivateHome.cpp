@@ -25,6 +25,7 @@ CPrivateHome::~CPrivateHome() {
 CChildProcess::Environment CPrivateHome::Environment() const {
     return {{"HOME", m_path.string()},
             {"XDG_CONFIG_HOME", (m_path / ".config").string()},
+            {"XDG_DATA_HOME", (m_path / ".local/share").string()},
             {"XDG_RUNTIME_DIR", m_path.string()}};
 }
 

@@ -56,6 +56,8 @@ protected:
             CQuestionPlayer::STiming{std::chrono::milliseconds(20), std::chrono::milliseconds(10),
                                      std::chrono::milliseconds(20)};
         options.manualFolder = m_dir.path();
+        options.recordPath = m_recordPath;
+        options.clock = [this] { return m_now; };
         m_window = std::make_unique<CHarmovoDlg>(*m_store, options);
         m_window->Initialize();
         return *m_window;
@@ -121,6 +123,8 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_storePath = m_dir.filePath("harmovo.conf"); // the settings file of every store
+    QString m_recordPath = m_dir.filePath("record.sqlite"); // the learning record
+    std::int64_t m_now = 1'800'000'000'000;                // the record's clock, ms UTC
     platform::CMessageBoxRecorder m_boxes;
     midi::CLoopbackMIDI* m_loopback = nullptr;
     std::unique_ptr<midi::CMIDISystem> m_system;

@@ -3,9 +3,13 @@
 // input; the test presses Enter as a learner would and reads the verdict from the window's
 // caption and the score from the settings the window saves when it closes.
 #include "tests/midi/JackServer.h"
+#include "tests/record/RecordReader.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +65,7 @@ protected:
         fs::create_directories(m_home / ".config" / "Quillbrook");
         ::setenv("HOME", m_home.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_home / ".config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_home / ".local/share").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);
         ::unsetenv("QT_QPA_PLATFORM"); // the real window on the X server
 
@@ -174,6 +179,34 @@ TEST_F(EndToEndTest, ALearnerOnAMIDIKeyboardAnswersTheFirstQuestionRight) {
 
 // The JACK server stops under the quiz's MIDI output and input: one box says so, the learner
 // plays on, and File | Exit ends the program normally with the score and every setting saved.
+// The program is killed (SIGKILL) right after the learner's first answer was judged: the
+// learning record holds the quiz, the question and the answer, and the settings file is as
+// it was.
+TEST_F(EndToEndTest, AProgramKilledMidQuizKeepsTheAnswersRecorded) {
+    AnswerTheFirstQuestionOnAMIDIKeyboard();
+    if (HasFatalFailure())
+        return;
+    const std::string settings = Settings();
+    ::kill(m_app, SIGKILL);
+    ::waitpid(m_app, nullptr, 0);
+    m_app = -1;
+
+    int argc = 1;
+    char name[] = "e2e_tests";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication reader(argc, argv);
+    const QString record = QString::fromStdString(
+        (m_home / ".local/share/Quillbrook/harmovo/learning-record.sqlite").string());
+    EXPECT_EQ(ReadRows(record, "PRAGMA integrity_check"), (Rows{{"ok"}}));
+    EXPECT_EQ(ReadRows(record, "SELECT ended_at, level, output_device, score FROM quizzes"),
+              (Rows{{"NULL", "0", "Learner In:in", "1"}}));
+    EXPECT_EQ(ReadRows(record, "SELECT count(*) FROM questions q JOIN attempts a ON"
+                               " a.question_id = q.id WHERE q.number = 1 AND a.attempt = 1 AND"
+                               " a.answer = q.notes AND a.right = 1 AND a.seconds >= 0"),
+              (Rows{{"1"}}));
+    EXPECT_EQ(Settings(), settings);
+}
+
 TEST_F(EndToEndTest, TheMIDIServerStoppingMidQuizLosesNothing) {
     AnswerTheFirstQuestionOnAMIDIKeyboard();
     if (HasFatalFailure())

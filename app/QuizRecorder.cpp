@@ -1,0 +1,121 @@
+#include "QuizRecorder.h"
+
+#include "quiz/QASession.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace {
+
+record::Notes NotesOf(const quiz::Question& notes) {
+    return record::Notes(notes.begin(), notes.end());
+}
+
+int UtcOffsetAt(std::int64_t msUtc) {
+    return QDateTime::fromMSecsSinceEpoch(msUtc).offsetFromUtc();
+}
+
+} // namespace
+
+CQuizRecorder::CQuizRecorder(SHooks hooks) : m_hooks(std::move(hooks)) {}
+
+CQuizRecorder::~CQuizRecorder() = default;
+
+void CQuizRecorder::Open(const QString& path) {
+    const bool opened = m_record.Open(path, m_hooks.now());
+    const QString file = QDir::toNativeSeparators(path);
+    if (opened && !m_record.SetAside().isEmpty() && m_hooks.report) {
+        m_hooks.report(
+            QString("Harmovo's learning record in\n%1\nwas damaged. It has been kept as\n%2\n"
+                    "and a new record was started; your answers from now on are recorded in "
+                    "it. The quiz and every setting are unaffected.")
+                .arg(file, QDir::toNativeSeparators(m_record.SetAside())));
+    }
+    ReportIfStopped();
+}
+
+void CQuizRecorder::ReportIfStopped() {
+    if (m_record.IsRecording() || m_reported || m_record.Problem().isEmpty())
+        return;
+    m_reported = true;
+    if (!m_hooks.report)
+        return;
+    QString text = QString("Harmovo cannot keep its learning record in\n%1\n(%2).\n\n")
+                       .arg(QDir::toNativeSeparators(m_record.Path()), m_record.Problem());
+    if (!m_record.SetAside().isEmpty())
+        text += QString("The damaged file has been kept as\n%1\n\n")
+                    .arg(QDir::toNativeSeparators(m_record.SetAside()));
+    text += "The quiz, the piano and every setting work as before, but the answers of this run "
+            "are not recorded. The Statistics window shows what was recorded before.";
+    m_hooks.report(text);
+}
+
+record::SQuizScore CQuizRecorder::ScoreOf(const CQASession& session) {
+    return {QString::fromStdString(session.GetScoreLine()), session.m_nScore, session.m_dAccuracy,
+            session.m_dEfficiency};
+}
+
+void CQuizRecorder::OnQuizStarted(const CQASession& session) {
+    m_questionId.reset();
+    m_quizId.reset();
+    if (!m_record.IsRecording())
+        return;
+    const SContext context = m_hooks.context ? m_hooks.context() : SContext{};
+    const std::int64_t now = m_hooks.now();
+    m_quizId = m_record.BeginQuiz({now, UtcOffsetAt(now), session.m_nLevel, context.mode,
+                                   context.instrument, context.outputDevice, session.m_nQuestions});
+    ReportIfStopped();
+}
+
+void CQuizRecorder::OnQuestionAsked(const CQASession& session) {
+    m_questionId.reset();
+    m_attempts = 0;
+    m_playedAt.reset();
+    if (!m_quizId || session.m_nCurrent < 0 ||
+        static_cast<std::size_t>(session.m_nCurrent) >= session.m_vecQuestions.size())
+        return;
+    m_questionNumber = session.m_nCurrent + 1;
+    m_asked = NotesOf(session.m_vecQuestions[static_cast<std::size_t>(session.m_nCurrent)]);
+    m_questionId = m_record.AddQuestion(*m_quizId, m_questionNumber, m_asked);
+    ReportIfStopped();
+}
+
+void CQuizRecorder::OnQuestionPlayed(const CQASession&) {
+    m_playedAt = m_hooks.now();
+}
+
+void CQuizRecorder::OnAnswerSubmitted(const CQASession&) {
+    m_submittedAt = m_hooks.now();
+}
+
+void CQuizRecorder::OnAnswerJudged(const CQASession& session, bool right) {
+    // An answer judged between questions belongs to none that was asked.
+    if (!m_quizId || !m_questionId || session.m_nCurrent + 1 != m_questionNumber)
+        return;
+    record::SAttempt attempt;
+    attempt.questionId = *m_questionId;
+    attempt.attempt = ++m_attempts;
+    // The moment of Submit; the judging follows at the next tick.
+    attempt.answeredAt = m_submittedAt.value_or(m_hooks.now());
+    m_submittedAt.reset();
+    attempt.asked = m_asked;
+    attempt.answer = NotesOf(session.m_vecAnswer);
+    attempt.right = right;
+    attempt.replays = static_cast<int>(session.m_nReplays);
+    attempt.retries = static_cast<int>(session.m_nRetries);
+    if (m_playedAt)
+        attempt.seconds = double(attempt.answeredAt - *m_playedAt) / 1000.0;
+    if (m_record.AddAttempt(*m_quizId, attempt, ScoreOf(session))) {
+        if (m_hooks.recorded)
+            m_hooks.recorded();
+    }
+    ReportIfStopped();
+}
+
+void CQuizRecorder::OnQuizEnded(const CQASession& session, bool /*complete*/) {
+    if (m_quizId)
+        m_record.EndQuiz(*m_quizId, m_hooks.now(), ScoreOf(session));
+    m_quizId.reset();
+    m_questionId.reset();
+    ReportIfStopped();
+}

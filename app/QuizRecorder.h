@@ -1,0 +1,63 @@
+#pragma once
+// Keeps the learning record of the quizzes run in the window: the session tells it each
+// moment (start, question, end of a playback, judged answer, end) and it writes the record at
+// once, one transaction per answer. A record that cannot serve is reported once, through the
+// report callback with its path and reason, and the quiz goes on unrecorded. GUI thread only.
+
+#include "quiz/QuizObserver.h"
+#include "record/LearningRecord.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class CQuizRecorder : public CQuizObserver {
+public:
+    // What the session does not know about a quiz: asked of the window as a quiz starts.
+    struct SContext {
+        int mode = 0;
+        int instrument = 0;
+        QString outputDevice;
+    };
+    struct SHooks {
+        std::function<SContext()> context;
+        // Milliseconds since the epoch, UTC.
+        std::function<std::int64_t()> now;
+        // Told once per run when the record stops serving.
+        std::function<void(const QString& text)> report;
+        // After each answer written.
+        std::function<void()> recorded;
+    };
+
+    explicit CQuizRecorder(SHooks hooks);
+    ~CQuizRecorder() override;
+
+    // Opens the record file; a failure is reported (once) and the quiz goes on without it.
+    void Open(const QString& path);
+    bool IsRecording() const { return m_record.IsRecording(); }
+    QString Path() const { return m_record.Path(); }
+
+    void OnQuizStarted(const CQASession& session) override;
+    void OnQuestionAsked(const CQASession& session) override;
+    void OnQuestionPlayed(const CQASession& session) override;
+    void OnAnswerSubmitted(const CQASession& session) override;
+    void OnAnswerJudged(const CQASession& session, bool right) override;
+    void OnQuizEnded(const CQASession& session, bool complete) override;
+
+private:
+    void ReportIfStopped();
+    static record::SQuizScore ScoreOf(const CQASession& session);
+
+    SHooks m_hooks;
+    record::CLearningRecord m_record;
+    bool m_reported = false;
+    std::optional<std::int64_t> m_quizId;
+    std::optional<std::int64_t> m_questionId;
+    int m_questionNumber = 0;               // 1-based, of the question asked last
+    record::Notes m_asked;                  // its notes
+    int m_attempts = 0;                     // its answers so far
+    std::optional<std::int64_t> m_playedAt; // end of the current question's latest playback
+    std::optional<std::int64_t> m_submittedAt;
+};

@@ -1,0 +1,47 @@
+// A quiz that never ends, for the test that kills it: opens the record named on the command
+// line, then asks and answers questions as fast as it can, printing "attempt N" after each
+// answer is recorded, so the test knows what the record must hold when it kills the process.
+#include "record/LearningRecord.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s RECORD SEED\n", argv[0]);
+        return 2;
+    }
+    std::srand(static_cast<unsigned>(std::atoi(argv[2])));
+    record::CLearningRecord record;
+    const std::int64_t now = 1'800'000'000'000;
+    if (!record.Open(QString::fromLocal8Bit(argv[1]), now)) {
+        std::printf("failed %s\n", qPrintable(record.Problem()));
+        return 1;
+    }
+    const auto quiz = record.BeginQuiz({now, 0, 2, 1, 0, "Out", 1000000});
+    int score = 0;
+    for (int number = 1, attempts = 0; quiz; ++number) {
+        record::Notes asked;
+        for (int i = 0, n = 1 + std::rand() % 3; i < n; ++i)
+            asked.push_back(48 + std::rand() % 24);
+        const auto question = record.AddQuestion(*quiz, number, asked);
+        for (int attempt = 1; question && attempt <= 1 + std::rand() % 3; ++attempt) {
+            record::Notes answer = asked;
+            answer.back() += std::rand() % 2;
+            const bool right = answer == asked;
+            score += right ? 1 : 0;
+            const record::SAttempt row{*question, attempt, now + number, asked, answer,
+                                       right,     0,       attempt - 1,  1.5};
+            if (!record.AddAttempt(*quiz, row, {QString("Score: %1").arg(score), score, 1, 1})) {
+                std::printf("failed %s\n", qPrintable(record.Problem()));
+                return 1;
+            }
+            std::printf("attempt %d\n", ++attempts);
+            std::fflush(stdout);
+        }
+    }
+    return 1;
+}
