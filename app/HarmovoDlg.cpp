@@ -6,6 +6,7 @@
 #include "GeneralMidi.h"
 #include "HelpLauncher.h"
 #include "KeyNameLabels.h"
+#include "NoteNames.h"
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
 #include "Settings.h"
@@ -15,6 +16,7 @@
 #include "platform/ColorChooser.h"
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
+#include "stats/StatisticsDlg.h"
 #include "ui_HarmovoDlg.h"
 
 #include <QActionGroup>
@@ -61,6 +63,15 @@ void ShowSettingsNotSaved(QWidget* owner, const QString& file) {
                          .arg(QDir::toNativeSeparators(file)));
 }
 
+// The Statistics window names notes as the answer text does: "F#[3]", "M2[3]" ...
+stats::NoteNamer NoteNamer(int mode) {
+    return [mode](int note) {
+        return QString::fromStdString(
+                   CNoteNames::FormatAnswer(mode, {static_cast<std::uint8_t>(note)}))
+            .trimmed();
+    };
+}
+
 } // namespace
 
 CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidget* parent)
@@ -104,6 +115,10 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     hooks.context = [this] {
         return CQuizRecorder::SContext{m_nMode, m_ui->instrumentList->currentIndex(),
                                        m_devices->OutputName()};
+    };
+    hooks.recorded = [this] {
+        if (m_statistics)
+            m_statistics->Refresh();
     };
     hooks.now =
         m_options.clock ? m_options.clock : [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -168,6 +183,7 @@ void CHarmovoDlg::ConnectCommands() {
     connect(m_ui->actionKeyBindings, &QAction::triggered, this,
             [this] { OnHelp(CHelpLauncher::kKeyBindings); });
     connect(m_ui->actionAbout, &QAction::triggered, this, &CHarmovoDlg::OnAbout);
+    connect(m_ui->actionStatistics, &QAction::triggered, this, &CHarmovoDlg::OnStatistics);
 
     connect(m_ui->instrumentList, &QComboBox::currentIndexChanged, this,
             &CHarmovoDlg::OnInstrumentChanged);
@@ -309,6 +325,8 @@ void CHarmovoDlg::OnModeCommand(int mode) {
 void CHarmovoDlg::ApplyMode() {
     (m_nMode == 0 ? m_ui->actionCarnaticMode : m_ui->actionWesternMode)->setChecked(true);
     m_keyNames->SetMode(m_nMode);
+    if (m_statistics)
+        m_statistics->SetNoteNamer(NoteNamer(m_nMode));
     if (m_quiz->IsRunning())
         m_quiz->ShowAnswer();
 }
@@ -342,6 +360,21 @@ void CHarmovoDlg::OnAbout() {
     CAboutDlg about(this);
     platform::RunDialog(about);
     Piano().setFocus();
+}
+
+void CHarmovoDlg::OnStatistics() {
+    if (!m_statistics) {
+        SStatisticsOptions options;
+        if (m_options.clock)
+            options.nowMs = m_options.clock;
+        m_statistics = new CStatisticsDlg(m_recorder->Path(), std::move(options), this);
+        // Its own window beside the quiz, not a sheet over it.
+        m_statistics->setWindowFlag(Qt::Window);
+        m_statistics->SetNoteNamer(NoteNamer(m_nMode));
+    }
+    m_statistics->show();
+    m_statistics->raise();
+    m_statistics->activateWindow();
 }
 
 void CHarmovoDlg::OnInstrumentChanged(int /*program*/) {

@@ -14,6 +14,7 @@
 #include "quiz/QuestionPlayer.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -27,6 +28,7 @@ class CKeyNameLabels;
 class CMIDIKeyboard;
 class CQuizPresenter;
 class CQuizRecorder;
+class CStatisticsDlg;
 class QSettings;
 
 namespace Ui {
@@ -113,6 +115,7 @@ private:
     void OnHelp(const char* anchor);
     void OnAbout();
     void OnInstrumentChanged(int program);
+    void OnStatistics();
 
     void ApplyMode();
     // A note from the MIDI input, already sounded on the input thread (refusal: why not).
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
     std::unique_ptr<CQuizRecorder> m_recorder;
+    QPointer<CStatisticsDlg> m_statistics; // made when first asked for; a child of the window
     std::unique_ptr<CDeviceManager> m_devices;
     std::unique_ptr<CSettings> m_devicesToOpen; // stored devices waiting for the first paint
     bool m_bTickCreated = false;                // the start-up sequence got as far as the tick

@@ -64,6 +64,12 @@ QString Reason(const QSqlError& error) {
     }
 }
 
+// An empty text bound as NULL would break the NOT NULL columns (an answer of no notes, no
+// output device): bind it as an empty text.
+QVariant Bindable(const QString& text) {
+    return text.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(text);
+}
+
 QString Describe(const QSqlError& error) {
     return Reason(error) + " (" + Text(error) + ")";
 }
@@ -242,7 +248,7 @@ std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
     query.addBindValue(quiz.level);
     query.addBindValue(quiz.mode);
     query.addBindValue(quiz.instrument);
-    query.addBindValue(quiz.outputDevice);
+    query.addBindValue(Bindable(quiz.outputDevice));
     query.addBindValue(quiz.questions);
     QSqlError failure;
     if (!Exec(query, &failure)) {
@@ -260,7 +266,7 @@ std::optional<std::int64_t> CLearningRecord::AddQuestion(std::int64_t quizId, in
     query.prepare("INSERT INTO questions(quiz_id, number, notes) VALUES(?, ?, ?)");
     query.addBindValue(qint64(quizId));
     query.addBindValue(number);
-    query.addBindValue(FormatNotes(notes));
+    query.addBindValue(Bindable(FormatNotes(notes)));
     QSqlError failure;
     if (!Exec(query, &failure)) {
         Fail("a question could not be recorded", Describe(failure));
@@ -283,7 +289,7 @@ bool CLearningRecord::AddAttempt(std::int64_t quizId, const SAttempt& attempt,
         row.addBindValue(qint64(attempt.questionId));
         row.addBindValue(attempt.attempt);
         row.addBindValue(qint64(attempt.answeredAt));
-        row.addBindValue(FormatNotes(attempt.answer));
+        row.addBindValue(Bindable(FormatNotes(attempt.answer)));
         row.addBindValue(attempt.right ? 1 : 0);
         row.addBindValue(attempt.replays);
         row.addBindValue(attempt.retries);

@@ -3,11 +3,13 @@
 #include "WindowFixture.h"
 
 #include "app/LinkLabel.h"
+#include "stats/StatisticsDlg.h"
 #include "tests/record/RecordReader.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QFile>
+#include <QLabel>
 
 #include <functional>
 
@@ -123,6 +125,29 @@ TEST_F(RecordInWindowTest, ABadRecordIsToldOnceAndTheQuizGoesOn) {
         else // untouched
             EXPECT_EQ(Read("SELECT name FROM sqlite_master"), (Rows{{"later"}}));
     }
+}
+
+// Test | Statistics... opens the window beside the quiz; it follows each answer recorded and
+// names notes in the window's naming mode.
+TEST_F(RecordInWindowTest, TheStatisticsWindowFollowsTheQuiz) {
+    Open();
+    Trigger("actionStatistics");
+    auto* statistics = Window().findChild<CStatisticsDlg*>();
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_TRUE(statistics->isVisible());
+    EXPECT_FALSE(statistics->isModal());
+    EXPECT_EQ(statistics->CurrentPage(), CStatisticsDlg::Page::Empty);
+
+    ASSERT_TRUE(AskFirstQuestion());
+    const std::uint8_t note = CurrentNote();
+    Answer(note);
+    EXPECT_EQ(statistics->CurrentPage(), CStatisticsDlg::Page::Figures);
+    EXPECT_EQ(statistics->findChild<QLabel*>("quizzesValue")->text(), "1");
+    EXPECT_EQ(statistics->findChild<QLabel*>("questionsValue")->text(), "1");
+
+    // The same window again, not a second one.
+    Trigger("actionStatistics");
+    EXPECT_EQ(Window().findChildren<CStatisticsDlg*>().size(), 1);
 }
 
 } // namespace

@@ -86,6 +86,22 @@ TEST_F(LearningRecordTest, AQuizIsWrittenAsItHappens) {
     EXPECT_EQ(ReadRows(Path(), "PRAGMA user_version"), (Rows{{QString::number(record::kVersion)}}));
 }
 
+// Nothing played and no output device are recorded as empty texts, and recording goes on.
+TEST_F(LearningRecordTest, EmptyTextsAreRecorded) {
+    CLearningRecord record;
+    ASSERT_TRUE(record.Open(Path(), kNow));
+    const auto quiz = record.BeginQuiz({kNow, 0, 0, 1, 0, QString(), 36});
+    ASSERT_TRUE(quiz) << record.Problem().toStdString();
+    const auto question = record.AddQuestion(*quiz, 1, {62});
+    ASSERT_TRUE(question);
+    const record::SAttempt nothingPlayed{*question, 1, kNow, {62}, {}, false, 0, 0, 1.0};
+    EXPECT_TRUE(record.AddAttempt(*quiz, nothingPlayed, {QString(), 0, 1.0, 1.0}))
+        << record.Problem().toStdString();
+    EXPECT_EQ(ReadRows(Path(), "SELECT a.answer, n.played, z.output_device FROM attempts a"
+                               " JOIN attempt_notes n ON n.attempt_id = a.id, quizzes z"),
+              (Rows{{"", "NULL", ""}}));
+}
+
 TEST_F(LearningRecordTest, AnEmptyFileIsMigratedAndANewerOneLeftAsItIs) {
     // Version 0: a database file nobody has written tables into.
     ASSERT_TRUE(ExecOn(Path(), {"CREATE TABLE unrelated(x)", "DROP TABLE unrelated"}));
