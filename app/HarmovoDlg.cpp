@@ -279,6 +279,9 @@ void CHarmovoDlg::Shutdown() {
     if (m_bShutDown)
         return;
     m_bShutDown = true;
+    // File | Exit ends the program even while the Statistics window is open.
+    if (m_statistics)
+        m_statistics->close();
     m_player.Quit();
     m_tickTimer.stop();
     OnStop();

@@ -148,6 +148,10 @@ TEST_F(RecordInWindowTest, TheStatisticsWindowFollowsTheQuiz) {
     // The same window again, not a second one.
     Trigger("actionStatistics");
     EXPECT_EQ(Window().findChildren<CStatisticsDlg*>().size(), 1);
+
+    // File | Exit closes it with the main window.
+    Trigger("actionExit");
+    EXPECT_FALSE(statistics->isVisible());
 }
 
 } // namespace
