@@ -1,6 +1,7 @@
 // How long the learning record takes to write an answer (and a question) on a record that
 // already holds 100,000 answers: the window writes on the GUI thread, so a write must stay
-// well inside a tick. Reports the median and the 99th percentile over many writes.
+// well inside a tick. Reports the median and the 99th percentile over many writes, and the
+// time the record takes to open at start-up.
 #include "record/LearningRecord.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,13 @@ void BM_WriteOnALargeRecord(benchmark::State& state) {
         const auto untimed = [](auto&& write) { return write(); };
         while (writer.number < kExisting / 2) // two answers a question on average
             writer.Question(untimed);
+
+        // Opening is part of the program's start-up.
+        record.Close();
+        const auto opening = Clock::now();
+        record.Open(dir.filePath("learning-record.sqlite"), kStart);
+        state.counters["open_ms"] =
+            std::chrono::duration<double, std::milli>(Clock::now() - opening).count();
 
         std::vector<double> micros;
         const auto timed = [&](auto&& write) {
