@@ -148,7 +148,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
 }
 
 CHarmovoDlg::~CHarmovoDlg() {
-    m_session.SetObserver(nullptr);
+    m_session.RemoveObserver(m_recorder.get());
     // Nothing may call back into this window once it starts to go: end the player, then the
     // input, before any member is destroyed.
     m_player.Quit();
@@ -240,7 +240,7 @@ void CHarmovoDlg::Initialize() {
 
     m_recorder->Open(m_options.recordPath.isEmpty() ? record::CLearningRecord::DefaultPath()
                                                     : m_options.recordPath);
-    m_session.SetObserver(m_recorder.get());
+    m_session.AddObserver(m_recorder.get());
     m_session.m_evtTestComplete.Subscribe(this, &CHarmovoDlg::OnTestComplete);
     m_link.m_evtPlayed.Subscribe(this, &CHarmovoDlg::OnPlayed);
     m_player.Start();

@@ -63,7 +63,8 @@ void CQuizRecorder::OnQuizStarted(const CQASession& session) {
     const SContext context = m_hooks.context ? m_hooks.context() : SContext{};
     const std::int64_t now = m_hooks.now();
     m_quizId = m_record.BeginQuiz({now, UtcOffsetAt(now), session.m_nLevel, context.mode,
-                                   context.instrument, context.outputDevice, session.m_nQuestions});
+                                   context.instrument, context.outputDevice, session.m_nQuestions,
+                                   session.HasQuestionSource()});
     ReportIfStopped();
 }
 

@@ -80,8 +80,8 @@ void CQASession::StepGenerating() {
     m_vecAccuracy.clear();
     m_vecEfficiency.clear();
     SetState(SessionState::PreparingQuestion);
-    if (m_pObserver != nullptr && m_nQuestions > 0)
-        m_pObserver->OnQuizStarted(*this);
+    if (m_nQuestions > 0)
+        TellObservers([this](CQuizObserver& o) { o.OnQuizStarted(*this); });
 }
 
 void CQASession::StepPreparingQuestion() {
@@ -92,6 +92,10 @@ void CQASession::StepPreparingQuestion() {
     m_nRetries = 0;
     m_nReplays = 0;
     m_nKeyPresses = 0;
+    // A source chooses each question now, from the answers given so far.
+    if (m_pSource != nullptr && m_nCurrent < m_nQuestions &&
+        m_vecQuestions.size() <= static_cast<std::size_t>(m_nCurrent))
+        m_vecQuestions.push_back(m_pSource->Next());
     if (m_nCurrent < m_nQuestions) {
         SetState(SessionState::Playing);
         m_bFirstQuestion = false;
@@ -100,8 +104,8 @@ void CQASession::StepPreparingQuestion() {
     m_strStatus = "Test Complete";
     m_strInstructions = "No more questions";
     MoveTo(SessionState::Idle);
-    if (m_pObserver != nullptr)
-        m_pObserver->OnQuizEnded(*this, true);
+    m_pSource = nullptr;
+    TellObservers([this](CQuizObserver& o) { o.OnQuizEnded(*this, true); });
     Tamsu::CEventHandlerArgs args;
     m_evtTestComplete.Raise(this, &args);
 }
@@ -121,8 +125,8 @@ void CQASession::StepPlaying() {
     m_strInstructions = text;
     m_playback = m_pOwner->RequestPlay(*question);
     m_bPaused = true;
-    if (m_pObserver != nullptr && *prefix == '\0')
-        m_pObserver->OnQuestionAsked(*this);
+    if (*prefix == '\0')
+        TellObservers([this](CQuizObserver& o) { o.OnQuestionAsked(*this); });
 }
 
 void CQASession::StepPlayed() {
@@ -160,8 +164,7 @@ void CQASession::StepVerifying() {
     m_nMessage = quiz::MessageIndex(m_random.Next());
     if (right)
         ++m_nScore;
-    if (m_pObserver != nullptr)
-        m_pObserver->OnAnswerJudged(*this, right);
+    TellObservers([this, right](CQuizObserver& o) { o.OnAnswerJudged(*this, right); });
 }
 
 void CQASession::StepWrongAnswer() {
@@ -213,26 +216,39 @@ void CQASession::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs* 
     if (m_nState == ToInt(SessionState::Playing) && m_playback != 0 &&
         CPlayedArgs::Of(args) == m_playback) {
         MoveTo(SessionState::Played);
-        if (m_pObserver != nullptr)
-            m_pObserver->OnQuestionPlayed(*this);
+        TellObservers([this](CQuizObserver& o) { o.OnQuestionPlayed(*this); });
     }
 }
 
 void CQASession::Start() {
+    m_pSource = nullptr;
     MoveTo(SessionState::Starting);
+}
+
+void CQASession::StartWith(CQuestionSource& source) {
+    Start();
+    m_pSource = &source;
+}
+
+void CQASession::AddObserver(CQuizObserver* observer) {
+    m_observers.push_back(observer);
+}
+
+void CQASession::RemoveObserver(CQuizObserver* observer) {
+    std::erase(m_observers, observer);
 }
 
 void CQASession::Stop() {
     const bool running = m_nState != ToInt(SessionState::Idle);
     MoveTo(SessionState::Idle);
-    if (running && m_pObserver != nullptr)
-        m_pObserver->OnQuizEnded(*this, false);
+    m_pSource = nullptr;
+    if (running)
+        TellObservers([this](CQuizObserver& o) { o.OnQuizEnded(*this, false); });
 }
 
 void CQASession::Submit() {
     MoveTo(SessionState::Verifying);
-    if (m_pObserver != nullptr)
-        m_pObserver->OnAnswerSubmitted(*this);
+    TellObservers([this](CQuizObserver& o) { o.OnAnswerSubmitted(*this); });
 }
 
 void CQASession::NextQuestion() {
@@ -326,6 +342,12 @@ std::string CQASession::GetScoreLine() const {
 }
 
 void CQASession::BuildQuestionnaire() {
+    if (m_pSource != nullptr) {
+        m_vecQuestions.clear();
+        m_nQuestions = m_pSource->Count();
+        m_nCurrent = -1;
+        return;
+    }
     if (!CQuestionGenerator::HasQuestionSet(m_nLevel))
         return;
     m_vecQuestions = CQuestionGenerator(m_random).Build(m_nLevel);

@@ -11,6 +11,7 @@
 
 #include "PlaybackLink.h"
 #include "Question.h"
+#include "QuestionSource.h"
 #include "QuizObserver.h"
 #include "RandomSource.h"
 #include "SessionState.h"
@@ -40,6 +41,10 @@ public:
     // The learner's commands. The owner stops the question player before each of Submit,
     // NextQuestion, ReplayQuestion and Stop.
     void Start();
+    // Starts a quiz whose questions the source chooses one by one; the session uses it until
+    // the quiz ends and does not own it.
+    void StartWith(CQuestionSource& source);
+    bool HasQuestionSource() const { return m_pSource != nullptr; }
     void Stop();
     void Submit();
     void NextQuestion();
@@ -63,8 +68,10 @@ public:
 
     CRandomSource& Random() { return m_random; }
 
-    // Not owned; nullptr for none. It must outlive the session or be removed first.
-    void SetObserver(CQuizObserver* observer) { m_pObserver = observer; }
+    // Observers are not owned and are told in the order added; each must outlive the session
+    // or be removed first.
+    void AddObserver(CQuizObserver* observer);
+    void RemoveObserver(CQuizObserver* observer);
 
     // Read (and the level and the waits written) by the window.
     int m_nState = ToInt(SessionState::Idle);
@@ -99,6 +106,10 @@ private:
     const quiz::Question* CurrentQuestion() const;
     void SetState(SessionState state) { m_nState = ToInt(state); }
     void MoveTo(SessionState state);
+    template <class Tell> void TellObservers(Tell&& tell) {
+        for (CQuizObserver* observer : m_observers)
+            tell(*observer);
+    }
 
     void StepIdle();
     void StepStarting();
@@ -114,7 +125,8 @@ private:
     void StepRightAnswer();
 
     CPlaybackLink* m_pOwner; // not owned
-    CQuizObserver* m_pObserver = nullptr;
-    std::uint64_t m_playback = 0; // the request whose end Playing waits for; 0 none
+    std::vector<CQuizObserver*> m_observers;
+    CQuestionSource* m_pSource = nullptr; // for the quiz under way only
+    std::uint64_t m_playback = 0;         // the request whose end Playing waits for; 0 none
     CRandomSource m_random;
 };

@@ -242,7 +242,7 @@ std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
         return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.prepare("INSERT INTO quizzes(started_at, utc_offset, level, mode, instrument,"
-                  " output_device, questions) VALUES(?, ?, ?, ?, ?, ?, ?)");
+                  " output_device, questions, drill) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     query.addBindValue(qint64(quiz.startedAt));
     query.addBindValue(quiz.utcOffset);
     query.addBindValue(quiz.level);
@@ -250,6 +250,7 @@ std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
     query.addBindValue(quiz.instrument);
     query.addBindValue(Bindable(quiz.outputDevice));
     query.addBindValue(quiz.questions);
+    query.addBindValue(quiz.drill ? 1 : 0);
     QSqlError failure;
     if (!Exec(query, &failure)) {
         Fail("a quiz could not be recorded", Describe(failure));

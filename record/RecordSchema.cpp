@@ -55,6 +55,10 @@ const QStringList kSteps[] = {
         "CREATE INDEX attempts_by_question ON attempts(question_id, attempt)",
         "CREATE INDEX attempt_notes_by_asked ON attempt_notes(asked, played)",
     },
+    // 1 -> 2: the quizzes of the weak-notes drill are told from the fixed questionnaires.
+    {
+        "ALTER TABLE quizzes ADD COLUMN drill INTEGER NOT NULL DEFAULT 0",
+    },
 };
 static_assert(std::size(kSteps) == kVersion, "one migration step per version");
 

@@ -5,7 +5,9 @@
 // by a newer Harmovo untouched.
 //
 //   quizzes        one row per quiz: when, level, naming mode, instrument, output device,
-//                  questions, and its score (the line so far, then the final one)
+//                  questions, whether it was a weak-notes drill (its level is then the
+//                  level whose range it drilled), and its score (the line so far, then the
+//                  final one)
 //   questions      one row per question asked: its number in the quiz and its notes
 //   attempts       one row per answer submitted: the answer, right or wrong, the replays and
 //                  retries so far and the seconds from the end of the playback to Submit
@@ -20,7 +22,7 @@ class QSqlDatabase;
 
 namespace record {
 
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 enum class MigrationResult {
     Current, // the file is at kVersion (perhaps after migrating)

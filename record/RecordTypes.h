@@ -21,7 +21,8 @@ struct SQuizStart {
     int mode = 0; // the naming mode: 0 Carnatic, 1 Western
     int instrument = 0;
     QString outputDevice;
-    int questions = 0; // in the questionnaire
+    int questions = 0;  // in the questionnaire
+    bool drill = false; // a weak-notes drill over the level's range
 };
 
 // The score of a quiz: after each attempt so far, and its final line at the end.

@@ -102,11 +102,56 @@ TEST_F(LearningRecordTest, EmptyTextsAreRecorded) {
               (Rows{{"", "NULL", ""}}));
 }
 
-TEST_F(LearningRecordTest, AnEmptyFileIsMigratedAndANewerOneLeftAsItIs) {
-    // Version 0: a database file nobody has written tables into.
-    ASSERT_TRUE(ExecOn(Path(), {"CREATE TABLE unrelated(x)", "DROP TABLE unrelated"}));
+// Files of every earlier version are brought up to date with what they hold.
+TEST_F(LearningRecordTest, EarlierVersionsAreMigratedAndANewerOneLeftAsItIs) {
+    // Version 1 as files in the wild have it: the first tables, with a quiz in them.
+    const QStringList version1 = {
+        "CREATE TABLE quizzes(id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL,"
+        " utc_offset INTEGER NOT NULL, ended_at INTEGER, level INTEGER NOT NULL,"
+        " mode INTEGER NOT NULL, instrument INTEGER NOT NULL, output_device TEXT NOT NULL,"
+        " questions INTEGER NOT NULL, score_line TEXT, score INTEGER NOT NULL DEFAULT 0,"
+        " accuracy REAL, efficiency REAL)",
+        "CREATE TABLE questions(id INTEGER PRIMARY KEY, quiz_id INTEGER NOT NULL REFERENCES"
+        " quizzes(id), number INTEGER NOT NULL, notes TEXT NOT NULL)",
+        "CREATE TABLE attempts(id INTEGER PRIMARY KEY, question_id INTEGER NOT NULL REFERENCES"
+        " questions(id), attempt INTEGER NOT NULL, answered_at INTEGER NOT NULL, answer TEXT NOT"
+        " NULL, right INTEGER NOT NULL, replays INTEGER NOT NULL, retries INTEGER NOT NULL,"
+        " seconds REAL)",
+        "CREATE TABLE attempt_notes(attempt_id INTEGER NOT NULL REFERENCES attempts(id),"
+        " position INTEGER NOT NULL, asked INTEGER NOT NULL, played INTEGER,"
+        " PRIMARY KEY(attempt_id, position)) WITHOUT ROWID",
+        "CREATE INDEX quizzes_by_start ON quizzes(started_at)",
+        "CREATE INDEX questions_by_quiz ON questions(quiz_id, number)",
+        "CREATE INDEX attempts_by_question ON attempts(question_id, attempt)",
+        "CREATE INDEX attempt_notes_by_asked ON attempt_notes(asked, played)",
+        "INSERT INTO quizzes(started_at, utc_offset, level, mode, instrument, output_device,"
+        " questions) VALUES(5, 0, 3, 0, 1, 'Out', 65)",
+        "PRAGMA user_version = 1",
+    };
+    struct SCase {
+        const char* name;
+        QStringList statements;
+        Rows quizzes; // (level, drill) after the migration and a drill recorded
+    };
+    const SCase cases[] = {
+        // Version 0: a database file nobody has written tables into.
+        {"version 0", {"CREATE TABLE unrelated(x)", "DROP TABLE unrelated"}, {{"0", "1"}}},
+        {"version 1", version1, {{"3", "0"}, {"0", "1"}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(ExecOn(Path(), c.statements));
+        CLearningRecord record;
+        ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
+        record::SQuizStart drill{kNow, 0, 0, 1, 0, "Out", 24};
+        drill.drill = true;
+        EXPECT_TRUE(record.BeginQuiz(drill));
+        EXPECT_EQ(ReadRows(Path(), "SELECT level, drill FROM quizzes ORDER BY id"), c.quizzes);
+        EXPECT_EQ(ReadRows(Path(), "PRAGMA user_version"),
+                  (Rows{{QString::number(record::kVersion)}}));
+    }
     MakeRecord();
-    EXPECT_EQ(ReadRows(Path(), "SELECT count(*) FROM questions"), (Rows{{"1"}}));
 
     // A later Harmovo's file: not read, not changed, and the learner is told why.
     ASSERT_TRUE(ExecOn(Path(), {"PRAGMA user_version = 99"}));
