@@ -34,6 +34,7 @@ QString Text(const QSqlError& error) {
 struct SCondition {
     QString sql;
     QVariantList values;
+    bool all = true; // every quiz: no condition at all
 };
 
 SCondition Where(const SFilter& filter, bool withRange) {
@@ -52,7 +53,10 @@ SCondition Where(const SFilter& filter, bool withRange) {
         terms << "q.mode = ?";
         condition.values << *filter.mode;
     }
-    condition.sql = terms.isEmpty() ? QStringLiteral("1") : terms.join(" AND ");
+    if (filter.drillsOnly)
+        terms << "q.drill = 1";
+    condition.all = terms.isEmpty();
+    condition.sql = condition.all ? QStringLiteral("1") : terms.join(" AND ");
     return condition;
 }
 
@@ -145,7 +149,7 @@ std::vector<SNoteFigures> CStatisticsQuery::NoteFigures(const SFilter& filter) {
     // large record to group a hundred notes, which costs more than the reading. CROSS JOIN
     // keeps the order written, each step a lookup near the one before.
     QString sql;
-    if (where.values.isEmpty()) {
+    if (where.all) {
         // Every quiz: the attempts as written, their notes beside them.
         sql = "SELECT n.asked, n.played = n.asked, a.seconds"
               " FROM attempts a CROSS JOIN attempt_notes n"

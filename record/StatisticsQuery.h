@@ -24,6 +24,7 @@ enum class DateRange { Last7Days, Last30Days, All };
 struct SFilter {
     std::optional<int> level; // none: every level
     std::optional<int> mode;  // none: both naming modes
+    bool drillsOnly = false;  // only the weak-notes drills (of any level unless one is set)
     DateRange range = DateRange::All;
     // "Now" for the date range and the streak: ms UTC and the learner's UTC offset now.
     std::int64_t now = 0;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The level filter's entry for the drills.
+constexpr int kDrills = -2;
+
 QLabel* ValueLabel(const QString& name) {
     auto* label = new QLabel("0");
     label->setObjectName(name);
@@ -100,6 +103,7 @@ void CStatisticsDlg::BuildFilters(QHBoxLayout& row) {
     m_level->addItem("All levels", -1);
     for (int level = 0; level < LevelTexts().size(); ++level)
         m_level->addItem(LevelTexts()[level], level);
+    m_level->addItem("Weak Notes Drill", kDrills);
     m_mode = new QComboBox;
     m_mode->setObjectName("modeFilter");
     m_mode->addItem("Both", -1);
@@ -216,6 +220,7 @@ record::SFilter CStatisticsDlg::Filter() const {
     record::SFilter filter;
     if (const int level = m_level->currentData().toInt(); level >= 0)
         filter.level = level;
+    filter.drillsOnly = m_level->currentData().toInt() == kDrills;
     if (const int mode = m_mode->currentData().toInt(); mode >= 0)
         filter.mode = mode;
     filter.range = record::DateRange(m_range->currentData().toInt());

@@ -135,14 +135,17 @@ TEST(StatisticsQuery, FiltersKeepTheQuizzesOfTheirLevelModeAndDays) {
         std::int64_t ago;
         int level;
         int mode;
+        bool drill = false;
     };
     // Each quiz asks 60 once, answered as 62.
     const std::vector<SQuizAt> quizzes = {
         {kDayMs, 0, 0},         {7 * kDayMs, 1, 0}, // exactly 7 days ago: still in the last 7 days
-        {7 * kDayMs + 1, 0, 1}, {20 * kDayMs, 2, 1}, {40 * kDayMs, 0, 1},
+        {7 * kDayMs + 1, 0, 1}, {20 * kDayMs, 2, 1, true}, {40 * kDayMs, 0, 1},
     };
     for (const SQuizAt& q : quizzes) {
-        const auto id = b.Quiz({kNow - q.ago, q.level, q.mode});
+        CRecordBuilder::SQuiz quiz{kNow - q.ago, q.level, q.mode};
+        quiz.drill = q.drill;
+        const auto id = b.Quiz(quiz);
         b.Ask(id, {60}, {62}, kNow - q.ago + kMinuteMs);
     }
     CStatisticsQuery query(b.Path());
@@ -151,6 +154,7 @@ TEST(StatisticsQuery, FiltersKeepTheQuizzesOfTheirLevelModeAndDays) {
         std::optional<int> mode;
         DateRange range;
         int quizzes;
+        bool drillsOnly = false;
     };
     const std::vector<SCase> cases = {
         {{}, {}, DateRange::All, 5},       {0, {}, DateRange::All, 3},
@@ -158,15 +162,18 @@ TEST(StatisticsQuery, FiltersKeepTheQuizzesOfTheirLevelModeAndDays) {
         {{}, {}, DateRange::Last7Days, 2}, {{}, {}, DateRange::Last30Days, 4},
         {0, {}, DateRange::Last30Days, 2}, {1, 1, DateRange::All, 0},
         {3, {}, DateRange::All, 0},        {{}, 0, DateRange::Last7Days, 2},
+        {{}, {}, DateRange::All, 1, true}, {2, {}, DateRange::All, 1, true},
+        {0, {}, DateRange::All, 0, true},  {{}, {}, DateRange::Last7Days, 0, true},
     };
     for (const SCase& c : cases) {
         SFilter filter = AllOf();
         filter.level = c.level;
         filter.mode = c.mode;
         filter.range = c.range;
+        filter.drillsOnly = c.drillsOnly;
         const std::string label = "level " + std::to_string(c.level.value_or(-1)) + " mode " +
                                   std::to_string(c.mode.value_or(-1)) + " range " +
-                                  std::to_string(int(c.range));
+                                  std::to_string(int(c.range)) + (c.drillsOnly ? " drills" : "");
         EXPECT_EQ(query.Totals(filter).quizzes, c.quizzes) << label;
         EXPECT_EQ(query.Totals(filter).questions, c.quizzes) << label;
         EXPECT_EQ(query.Progress(filter).size(), std::size_t(c.quizzes)) << label;

@@ -43,6 +43,7 @@ public:
         int utcOffset = 0;
         QString outputDevice = "Built-in Synthesizer";
         int instrument = 0;
+        bool drill = false;
     };
 
     std::int64_t Quiz(const SQuiz& quiz) {
@@ -54,6 +55,7 @@ public:
         start.instrument = quiz.instrument;
         start.outputDevice = quiz.outputDevice;
         start.questions = 10;
+        start.drill = quiz.drill;
         const auto id = m_record.BeginQuiz(start);
         EXPECT_TRUE(id.has_value()) << m_record.Problem().toStdString();
         m_number = 0;
