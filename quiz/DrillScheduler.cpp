@@ -1,10 +1,11 @@
 // How "Drill Weak Notes" chooses its questions: Leitner boxes, with time counted in questions.
 //
 // Every item (a note, or an ordered pair of notes) sits in one of five boxes. The box says how
-// well the learner knows the item, and how many questions pass before it is asked again:
+// well the learner knows the item, and how many questions pass before it is asked again; each
+// box waits about two and a half times as long as the one before:
 //
 //     box        0   1   2   3   4
-//     due after  2   4   8  16  32  questions
+//     due after  2   5  12  30  75  questions
 //
 // An item nobody has asked yet sits in no box. After each answer (its first try):
 // - wrong: the item goes to box 0, so it comes back after one other question;
@@ -16,21 +17,28 @@
 //   the note asked; for pairs, the pair played), also moves that other item down one box and
 //   brings it forward to that box's wait: the two are not yet told apart. An item never asked
 //   stays unasked; it will be introduced anyway.
-// A retry of the same question teaches nothing new about timing: it does not move the clock, a
-// right retry does not promote, and a wrong retry keeps the item in box 0.
+// Each item also keeps its recent error rate: the share of its first tries that were wrong,
+// each new answer weighing 10% (so roughly the last ten answers count).
+// A retry of the same question does not move the clock, a right retry does not promote, and a
+// wrong retry keeps the item in box 0.
 //
 // The next question is, in this order:
-// 1. every 8th question, a look at the whole range: an item never asked if there is one, else
-//    the one asked longest ago, so known items are revisited and the schedule never drills
-//    on a stale picture of the learner;
-// 2. a new item while fewer than 3 items sit in box 0 (new items come in a few at a time, so
-//    a fresh drill starts like a shuffled quiz of the range and finds the weak items fast,
-//    while a learner struggling with 3 items is not buried under more);
-// 3. the most urgent due item: the lowest box first, then the one overdue longest;
+// 1. every 8th question, a look round the whole range: an item never asked if there is one,
+//    else the one asked longest ago, so known items are revisited and the drill never works
+//    from a stale picture of the learner;
+// 2. a new item while fewer than 3 items sit in boxes 0 and 1: new items come in a few at a
+//    time, so a fresh drill starts like a shuffled quiz of the range and soon finds the weak
+//    items, while a learner struggling with several items is not buried under more;
+// 3. the most urgent due item: the lowest box first, then the one due longest;
 // 4. a new item, when nothing is due;
-// 5. otherwise the item closest to being due (lowest box, then earliest due).
+// 5. otherwise, with nothing due and nothing new, practice ahead of time on the item with the
+//    highest error rate (then the lowest box, then the earliest due): the notes missed most,
+//    not the ones already known.
 // The item just asked is never asked again straight away unless it is the only item. Ties are
 // drawn from the scheduler's own seeded random source, so a seed always gives the same drill.
+//
+// The intervals, the error weight and the order above were tuned on simulated learners (see
+// the drill benchmark), keeping the visits to known items.
 
 #include "DrillScheduler.h"
 
@@ -44,9 +52,11 @@ namespace quiz {
 
 namespace {
 
-constexpr std::array<std::int64_t, CDrillScheduler::kBoxes> kIntervals = {2, 4, 8, 16, 32};
+constexpr std::array<std::int64_t, CDrillScheduler::kBoxes> kIntervals = {2, 5, 12, 30, 75};
 constexpr std::int64_t kSurveyEvery = 8;
-constexpr int kNewWhileFewerInBoxZero = 3;
+constexpr int kNewWhileFewerLearning = 3; // items in boxes 0 and 1
+constexpr int kLearningBoxes = 2;
+constexpr double kErrorWeight = 0.1;
 
 struct SRange {
     int lowest;
@@ -128,6 +138,7 @@ void CDrillScheduler::Record(const SDrillAnswer& answer) {
         if (answer.firstTry) {
             ++state.asked;
             state.lastAsked = m_clock;
+            state.errorRate += kErrorWeight * ((answer.right ? 0.0 : 1.0) - state.errorRate);
             m_last = asked;
             const bool quick = !answer.seconds || *answer.seconds <= kQuickSeconds;
             if (!answer.right)
@@ -192,6 +203,9 @@ CDrillScheduler::Index CDrillScheduler::Choose() {
     // Never handed out before any handed out but not answered; then the longest ago.
     const auto longestAgo = [](const SDrillItemState& s) { return s.lastAsked; };
     const auto urgency = [](const SDrillItemState& s) { return std::make_pair(s.box, s.due); };
+    const auto weakest = [](const SDrillItemState& s) {
+        return std::make_tuple(-s.errorRate, s.box, s.due);
+    };
 
     if (m_clock % kSurveyEvery == 0) {
         if (const auto item = Pick(isNew, longestAgo))
@@ -199,9 +213,10 @@ CDrillScheduler::Index CDrillScheduler::Choose() {
         if (const auto item = Pick(any, longestAgo))
             return *item;
     }
-    const auto inBoxZero = std::count_if(m_items.begin(), m_items.end(),
-                                         [](const SDrillItemState& s) { return s.box == 0; });
-    if (inBoxZero < kNewWhileFewerInBoxZero) {
+    const auto learning = std::count_if(m_items.begin(), m_items.end(), [](const auto& s) {
+        return s.box >= 0 && s.box < kLearningBoxes;
+    });
+    if (learning < kNewWhileFewerLearning) {
         if (const auto item = Pick(isNew, longestAgo))
             return *item;
     }
@@ -209,7 +224,7 @@ CDrillScheduler::Index CDrillScheduler::Choose() {
         return *item;
     if (const auto item = Pick(isNew, longestAgo))
         return *item;
-    if (const auto item = Pick(scheduled, urgency))
+    if (const auto item = Pick(scheduled, weakest))
         return *item;
     return *Pick(any, longestAgo);
 }

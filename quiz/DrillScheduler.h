@@ -37,6 +37,7 @@ struct SDrillItemState {
     std::int64_t due = 0;        // the question count from which the item is due again
     int asked = 0;               // answers fed for it (first tries)
     std::int64_t lastAsked = -1; // the clock when last handed out or answered; -1 never
+    double errorRate = 0.0;      // recent share of wrong first tries, each new one weighing 10%
 };
 
 class CDrillScheduler {
