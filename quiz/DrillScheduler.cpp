@@ -44,7 +44,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -149,8 +148,10 @@ void CDrillScheduler::Record(const SDrillAnswer& answer) {
                 state.box = std::max(state.box, 1);
             state.due = m_clock + Interval(state.box);
         } else if (!answer.right) {
+            // Its first try may predate the record: then it has no wait to keep.
+            const std::int64_t soon = m_clock + Interval(0);
+            state.due = state.box < 0 ? soon : std::min(state.due, soon);
             state.box = 0;
-            state.due = std::min(state.due, m_clock + Interval(0));
         }
     }
 
@@ -200,7 +201,7 @@ CDrillScheduler::Index CDrillScheduler::Choose() {
     const auto any = [](const SDrillItemState&) { return true; };
     const auto isDue = [this](const SDrillItemState& s) { return s.box >= 0 && s.due <= m_clock; };
     const auto scheduled = [](const SDrillItemState& s) { return s.box >= 0; };
-    // Never handed out before any handed out but not answered; then the longest ago.
+    // Items never handed out first (-1), then those handed out longest ago.
     const auto longestAgo = [](const SDrillItemState& s) { return s.lastAsked; };
     const auto urgency = [](const SDrillItemState& s) { return std::make_pair(s.box, s.due); };
     const auto weakest = [](const SDrillItemState& s) {

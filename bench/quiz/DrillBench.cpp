@@ -1,12 +1,18 @@
 // Does the drill teach faster than the fixed questionnaire? 200 simulated learners (seeds 1 to
 // 200), each weak on 3 notes of the middle octave drawn from its seed (right 30% of the time,
-// the others 90%), learning a fixed step of 0.05 from the feedback of each wrong answer. Each
+// the others 90%; 80% of the wrong answers go to the notes a semitone away; slower answers for
+// less sure notes), learning a fixed step of 0.05 from the feedback of each wrong answer. Each
 // learner goes once through level 0's questionnaire (a new shuffle each time it runs out) and
 // once through the drill of level 0's items, answering every question once.
 //   fixed_q, drill_q:   median questions until every note is answered right at least 90% of the
 //                       time (the learner's true probability), capped at 5000
 //   ratio:              drill_q / fixed_q (the drill's target is at most 0.5)
 //   fixed_weak100, drill_weak100: mean true accuracy on the weak notes after 100 questions
+//   drill_known_share:  the share of the drill's questions (until mastered) that went to the
+//                       notes the learner already knew: the drill still revisits them
+// Measured when the schedule was tuned: fixed 513.5, drill 236, ratio 0.46; weak notes after
+// 100 questions 0.54 fixed, 0.68 drill. The target holds for this learner only: with 5 weak
+// notes the ratio was 0.66, with a step of 0.1 it was 0.53 (with 1 weak note 0.28).
 // The learner's parameters are chosen before the schedule is tuned and stay as they are.
 // A second benchmark times one answer and one Next on the largest item set (level 3's pairs),
 // since the window asks for them on the GUI thread.
@@ -35,6 +41,7 @@ constexpr double kMastered = 0.9 - 1e-9; // steps of 0.05 add up with rounding
 struct SOutcome {
     int questions = kCap; // until every note was mastered
     double weakAfterEarly = 0.0;
+    double knownShare = 0.0; // of the questions until mastered, those on notes not weak
 };
 
 std::vector<quiz::Note> MiddleOctave() {
@@ -67,8 +74,11 @@ SOutcome Teach(std::uint32_t seed, SQuiz quiz) {
     };
     SOutcome outcome;
     bool done = false;
+    int onKnown = 0;
     for (int question = 1; question <= std::max(kCap, kEarly); ++question) {
         const quiz::Note asked = quiz.next();
+        if (!done && std::find(weak.begin(), weak.end(), asked) == weak.end())
+            ++onKnown;
         const double seconds = learner.AnswerSeconds(asked);
         const quiz::Note answer = learner.Answer(asked);
         quiz.answered(asked, answer, seconds);
@@ -82,6 +92,7 @@ SOutcome Teach(std::uint32_t seed, SQuiz quiz) {
         if (!done && mastered()) {
             outcome.questions = question;
             done = true;
+            outcome.knownShare = onKnown / static_cast<double>(question);
         }
         if (done && question >= kEarly)
             break;
@@ -124,7 +135,7 @@ double Mean(const std::vector<double>& values) {
 
 void BM_QuestionsUntilMastered(benchmark::State& state) {
     for (auto _ : state) {
-        std::vector<double> fixedQ, drillQ, fixedWeak, drillWeak;
+        std::vector<double> fixedQ, drillQ, fixedWeak, drillWeak, drillKnown;
         for (std::uint32_t seed = 1; seed <= kLearners; ++seed) {
             const SOutcome fixed = TeachFixed(seed);
             const SOutcome drill = TeachDrill(seed);
@@ -132,6 +143,7 @@ void BM_QuestionsUntilMastered(benchmark::State& state) {
             drillQ.push_back(drill.questions);
             fixedWeak.push_back(fixed.weakAfterEarly);
             drillWeak.push_back(drill.weakAfterEarly);
+            drillKnown.push_back(drill.knownShare);
         }
         const auto capped = [](const std::vector<double>& q) {
             return static_cast<double>(std::count(q.begin(), q.end(), double{kCap}));
@@ -141,6 +153,7 @@ void BM_QuestionsUntilMastered(benchmark::State& state) {
         state.counters["ratio"] = Median(drillQ) / Median(fixedQ);
         state.counters["fixed_weak100"] = Mean(fixedWeak);
         state.counters["drill_weak100"] = Mean(drillWeak);
+        state.counters["drill_known_share"] = Mean(drillKnown);
         state.counters["fixed_capped"] = capped(fixedQ);
         state.counters["drill_capped"] = capped(drillQ);
     }
