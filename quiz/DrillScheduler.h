@@ -5,14 +5,18 @@
 //
 // Answers are fed in the order they were given: first the learner's history from the
 // learning record, then each answer of the drill as it is judged. The schedule's clock counts
-// questions (every answer fed with firstTry, and every Next), not wall-clock time, so a
-// learner who comes back after a week starts where they left off.
+// questions, not wall-clock time, so a learner who comes back after a week starts where they
+// left off: every Next is one question, and so is every answer fed with firstTry, except the
+// first try at the item the last Next handed out (that question is already counted).
 
 #include "Question.h"
 #include "RandomSource.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quiz {
@@ -23,15 +27,17 @@ struct SDrillAnswer {
     DrillItem item;   // the notes asked
     DrillItem played; // the notes answered, position by position (may be shorter)
     bool right = false;
-    bool firstTry = true; // retries of the same question also teach, but tick no clock
+    bool firstTry = true;          // retries of the same question also teach, but tick no clock
     std::optional<double> seconds; // from the end of the question to Submit
 };
 
 struct SDrillItemState {
     DrillItem item;
-    int box = -1;           // -1: never asked; 0 (weakest) .. kBoxes - 1 (known)
-    std::int64_t due = 0;   // the question count from which the item is due again
-    int asked = 0;          // answers fed for it (first tries)
+    int box = -1;                // -1: never asked; 0 (weakest) .. kBoxes - 1 (known)
+    std::int64_t due = 0;        // the question count from which the item is due again
+    int asked = 0;               // answers fed for it (first tries)
+    std::int64_t lastAsked = -1; // the clock when last handed out or answered; -1 never
+    double errorRate = 0.0;      // recent share of wrong first tries, each new one weighing 10%
 };
 
 class CDrillScheduler {
@@ -49,7 +55,7 @@ public:
     // confusions for the items played in their place when those are drill items.
     void Record(const SDrillAnswer& answer);
 
-    // The next item to ask; moves the clock on by one question.
+    // The next item to ask; moves the clock on by one question. Empty when there are no items.
     DrillItem Next();
 
     // The plan: every item with its box and when it is due.
@@ -58,9 +64,25 @@ public:
     std::vector<DrillItem> Due() const;
     std::int64_t Clock() const { return m_clock; }
 
+    // Questions answered right and no slower than this move an item up a box.
+    static constexpr double kQuickSeconds = 3.0;
+    // Questions an item waits in each box before it is due again.
+    static std::int64_t Interval(int box);
+
 private:
+    using Index = std::size_t;
+    std::optional<Index> Find(const DrillItem& item) const;
+    void Confuse(const SDrillAnswer& answer);
+    Index Choose();
+    // The candidate with the smallest key, ties drawn at random; nullopt when none qualifies.
+    template <class Qualifies, class Key>
+    std::optional<Index> Pick(Qualifies&& qualifies, Key&& key);
+
     std::vector<SDrillItemState> m_items;
+    std::map<std::string, Index> m_index; // by the item's notes as bytes
     std::int64_t m_clock = 0;
+    std::optional<Index> m_pending; // handed out by Next, its first try not yet fed
+    std::optional<Index> m_last;    // the item of the last question, never asked twice in a row
     CRandomSource m_random;
 };
 
