@@ -10,6 +10,7 @@
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
 #include "Settings.h"
+#include "WeakNotesDrill.h"
 #include "midi/MIDIOutException.h"
 #include "midi/ShortMsg.h"
 #include "piano/MIDIKeyboard.h"
@@ -128,6 +129,9 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
             this, [this, text] { ShowError(this, text); }, Qt::QueuedConnection);
     };
     m_recorder = std::make_unique<CQuizRecorder>(std::move(hooks));
+    m_drill = std::make_unique<CWeakNotesDrill>(
+        m_options.clock ? m_options.clock : [] { return QDateTime::currentMSecsSinceEpoch(); },
+        m_options.drillSeed.value_or(CRandomSource::TimeSeed()));
 
     if (m_options.playerTiming)
         m_player.SetTiming(*m_options.playerTiming);
@@ -149,6 +153,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
 
 CHarmovoDlg::~CHarmovoDlg() {
     m_session.RemoveObserver(m_recorder.get());
+    m_session.RemoveObserver(m_drill.get());
     // Nothing may call back into this window once it starts to go: end the player, then the
     // input, before any member is destroyed.
     m_player.Quit();
@@ -168,6 +173,7 @@ void CHarmovoDlg::ConnectCommands() {
     connect(m_ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(m_ui->actionStart, &QAction::triggered, this, &CHarmovoDlg::OnStart);
     connect(m_ui->actionStop, &QAction::triggered, this, &CHarmovoDlg::OnStop);
+    connect(m_ui->actionDrill, &QAction::triggered, this, &CHarmovoDlg::OnDrill);
     connect(m_ui->actionWaitBeforeRetry, &QAction::triggered, this,
             [this] { m_quiz->ToggleWaitBeforeRetry(); });
     connect(m_ui->actionWaitBeforeNewQuestion, &QAction::triggered, this,
@@ -241,6 +247,7 @@ void CHarmovoDlg::Initialize() {
     m_recorder->Open(m_options.recordPath.isEmpty() ? record::CLearningRecord::DefaultPath()
                                                     : m_options.recordPath);
     m_session.AddObserver(m_recorder.get());
+    m_session.AddObserver(m_drill.get());
     m_session.m_evtTestComplete.Subscribe(this, &CHarmovoDlg::OnTestComplete);
     m_link.m_evtPlayed.Subscribe(this, &CHarmovoDlg::OnPlayed);
     m_player.Start();
@@ -306,6 +313,23 @@ void CHarmovoDlg::SaveSettings() {
 
 void CHarmovoDlg::OnStart() {
     m_quiz->Start(m_bTickCreated);
+}
+
+void CHarmovoDlg::OnDrill() {
+    if (m_quiz->IsRunning() || m_session.m_nLevel < 0 || m_session.m_nLevel > 3)
+        return;
+    const QString problem = m_drill->Prepare(m_session.m_nLevel, m_recorder->Path());
+    if (!problem.isEmpty() && !m_bDrillProblemTold) {
+        m_bDrillProblemTold = true;
+        platform::ShowMessageBox(
+            this,
+            QString("The drill cannot read your learning record in\n%1\n(%2).\n\nIt starts "
+                    "from what it learns in this run and keeps that until Harmovo closes; the "
+                    "quiz works as always.")
+                .arg(QDir::toNativeSeparators(m_recorder->Path()), problem),
+            "Drill Weak Notes", platform::MessageIcon::Information);
+    }
+    m_quiz->Start(m_bTickCreated, m_drill.get());
 }
 
 void CHarmovoDlg::OnStop() {

@@ -29,6 +29,7 @@ class CMIDIKeyboard;
 class CQuizPresenter;
 class CQuizRecorder;
 class CStatisticsDlg;
+class CWeakNotesDrill;
 class QSettings;
 
 namespace Ui {
@@ -49,6 +50,8 @@ struct SHarmovoDlgOptions {
     QString recordPath;
     // Milliseconds since the epoch (UTC) for the record; the system clock when empty.
     std::function<std::int64_t()> clock;
+    // The seed of the weak-notes drill's choices; the time when empty.
+    std::optional<std::uint32_t> drillSeed;
 };
 
 class CHarmovoDlg : public QMainWindow,
@@ -116,6 +119,7 @@ private:
     void OnAbout();
     void OnInstrumentChanged(int program);
     void OnStatistics();
+    void OnDrill();
 
     void ApplyMode();
     // A note from the MIDI input, already sounded on the input thread (refusal: why not).
@@ -139,6 +143,8 @@ private:
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
     std::unique_ptr<CQuizRecorder> m_recorder;
+    std::unique_ptr<CWeakNotesDrill> m_drill;
+    bool m_bDrillProblemTold = false;      // the record's history could not be read
     QPointer<CStatisticsDlg> m_statistics; // made when first asked for; a child of the window
     std::unique_ptr<CDeviceManager> m_devices;
     std::unique_ptr<CSettings> m_devicesToOpen; // stored devices waiting for the first paint

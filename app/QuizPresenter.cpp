@@ -80,7 +80,7 @@ void CQuizPresenter::Tick() {
     m_ui.messageArea->SetHtml(QString::fromStdString(m_session.GetInstructions()));
 }
 
-void CQuizPresenter::Start(bool tickRunning) {
+void CQuizPresenter::Start(bool tickRunning, CQuestionSource* source) {
     for (QRadioButton* radio :
          {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio, m_ui.level3Radio})
         radio->setEnabled(false);
@@ -91,7 +91,11 @@ void CQuizPresenter::Start(bool tickRunning) {
         m_piano.SetOctave(2);
     m_ui.actionStop->setEnabled(true);
     m_ui.actionStart->setEnabled(false);
-    m_session.Start();
+    m_ui.actionDrill->setEnabled(false);
+    if (source != nullptr)
+        m_session.StartWith(*source);
+    else
+        m_session.Start();
     FocusPiano();
 }
 
@@ -100,6 +104,7 @@ void CQuizPresenter::Stop() {
     m_ui.actionStart->setEnabled(true);
     m_ui.actionStop->setEnabled(false);
     m_session.Stop();
+    EnableDrill();
     for (QRadioButton* radio :
          {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio, m_ui.level3Radio})
         radio->setEnabled(true);
@@ -121,6 +126,7 @@ void CQuizPresenter::ChooseLevelRadio(int radio) {
 
 void CQuizPresenter::ShowStoredLevel(int level) {
     m_session.m_nLevel = level;
+    EnableDrill();
     QRadioButton* radios[] = {m_ui.level0Radio, m_ui.level1Radio,    m_ui.level2Radio,
                               m_ui.level3Radio, m_ui.scaleRagaRadio, m_ui.scaleRagaRadio};
     if (level < 0 || level > 5)
@@ -133,8 +139,14 @@ void CQuizPresenter::ShowStoredLevel(int level) {
     }
 }
 
+void CQuizPresenter::EnableDrill() {
+    m_ui.actionDrill->setEnabled(!IsRunning() && m_session.m_nLevel >= 0 &&
+                                 m_session.m_nLevel < kRaga);
+}
+
 void CQuizPresenter::SetLevelChoice(int level, bool ragaList) {
     m_session.m_nLevel = level;
+    EnableDrill();
     m_ui.ragaList->setVisible(ragaList);
     m_ui.answerText->setVisible(!ragaList);
 }
@@ -240,8 +252,10 @@ void CQuizPresenter::HideLinks() {
 }
 
 void CQuizPresenter::ShowQuestionCaption() {
-    m_ui.questionGroup->setTitle(
-        QString("Question %1/%2").arg(m_session.m_nCurrent + 1).arg(m_session.m_nQuestions));
+    const QString caption =
+        QString("Question %1/%2").arg(m_session.m_nCurrent + 1).arg(m_session.m_nQuestions);
+    m_ui.questionGroup->setTitle(m_session.HasQuestionSource() ? "Weak Notes Drill: " + caption
+                                                               : caption);
 }
 
 void CQuizPresenter::FocusPiano() {

@@ -11,6 +11,7 @@
 class CLinkLabel;
 class CMIDIKeyboard;
 class CPlaybackLink;
+class CQuestionSource;
 class CQASession;
 class QMainWindow;
 
@@ -28,7 +29,8 @@ public:
     void Tick();
 
     // Start refuses to run without the tick (tickRunning false) beyond disabling the levels.
-    void Start(bool tickRunning);
+    // With a source, its questions are asked (the weak-notes drill) instead of the level's.
+    void Start(bool tickRunning, CQuestionSource* source = nullptr);
     void Stop();
     bool IsRunning() const;
 
@@ -60,6 +62,8 @@ private:
     void HideLinks();
     void ShowQuestionCaption();
     void SetLevelChoice(int level, bool ragaList);
+    // The drill is offered at the levels whose answers are played on the piano.
+    void EnableDrill();
     void FocusPiano();
 
     QMainWindow& m_window;

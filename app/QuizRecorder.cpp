@@ -71,7 +71,7 @@ void CQuizRecorder::OnQuizStarted(const CQASession& session) {
 void CQuizRecorder::OnQuestionAsked(const CQASession& session) {
     m_questionId.reset();
     m_attempts = 0;
-    m_playedAt.reset();
+    m_timing.NewQuestion();
     if (!m_quizId || session.m_nCurrent < 0 ||
         static_cast<std::size_t>(session.m_nCurrent) >= session.m_vecQuestions.size())
         return;
@@ -82,11 +82,11 @@ void CQuizRecorder::OnQuestionAsked(const CQASession& session) {
 }
 
 void CQuizRecorder::OnQuestionPlayed(const CQASession&) {
-    m_playedAt = m_hooks.now();
+    m_timing.Played(m_hooks.now());
 }
 
 void CQuizRecorder::OnAnswerSubmitted(const CQASession&) {
-    m_submittedAt = m_hooks.now();
+    m_timing.Submitted(m_hooks.now());
 }
 
 void CQuizRecorder::OnAnswerJudged(const CQASession& session, bool right) {
@@ -97,15 +97,14 @@ void CQuizRecorder::OnAnswerJudged(const CQASession& session, bool right) {
     attempt.questionId = *m_questionId;
     attempt.attempt = ++m_attempts;
     // The moment of Submit; the judging follows at the next tick.
-    attempt.answeredAt = m_submittedAt.value_or(m_hooks.now());
-    m_submittedAt.reset();
+    const CAnswerTiming::SAnswer timing = m_timing.Judged(m_hooks.now());
+    attempt.answeredAt = timing.at;
+    attempt.seconds = timing.seconds;
     attempt.asked = m_asked;
     attempt.answer = NotesOf(session.m_vecAnswer);
     attempt.right = right;
     attempt.replays = static_cast<int>(session.m_nReplays);
     attempt.retries = static_cast<int>(session.m_nRetries);
-    if (m_playedAt)
-        attempt.seconds = double(attempt.answeredAt - *m_playedAt) / 1000.0;
     if (m_record.AddAttempt(*m_quizId, attempt, ScoreOf(session))) {
         if (m_hooks.recorded)
             m_hooks.recorded();

@@ -4,6 +4,7 @@
 // once, one transaction per answer. A record that cannot serve is reported once, through the
 // report callback with its path and reason, and the quiz goes on unrecorded. GUI thread only.
 
+#include "AnswerTiming.h"
 #include "quiz/QuizObserver.h"
 #include "record/LearningRecord.h"
 
@@ -55,9 +56,8 @@ private:
     bool m_reported = false;
     std::optional<std::int64_t> m_quizId;
     std::optional<std::int64_t> m_questionId;
-    int m_questionNumber = 0;               // 1-based, of the question asked last
-    record::Notes m_asked;                  // its notes
-    int m_attempts = 0;                     // its answers so far
-    std::optional<std::int64_t> m_playedAt; // end of the current question's latest playback
-    std::optional<std::int64_t> m_submittedAt;
+    int m_questionNumber = 0; // 1-based, of the question asked last
+    record::Notes m_asked;    // its notes
+    int m_attempts = 0;       // its answers so far
+    CAnswerTiming m_timing;
 };

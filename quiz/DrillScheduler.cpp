@@ -32,8 +32,10 @@
 // 3. the most urgent due item: the lowest box first, then the one due longest;
 // 4. a new item, when nothing is due;
 // 5. otherwise, with nothing due and nothing new, practice ahead of time on the item with the
-//    highest error rate (then the lowest box, then the earliest due): the notes missed most,
-//    not the ones already known.
+//    highest error rate (then the lowest box, then the earliest due) among the items ever
+//    missed that were not asked in the last 3 questions: the notes missed most, not the ones
+//    already known, and not one weak note over and over once the learner hears it right;
+// 6. failing that, a review of the item asked longest ago.
 // The item just asked is never asked again straight away unless it is the only item. Ties are
 // drawn from the scheduler's own seeded random source, so a seed always gives the same drill.
 //
@@ -56,6 +58,7 @@ constexpr std::int64_t kSurveyEvery = 8;
 constexpr int kNewWhileFewerLearning = 3; // items in boxes 0 and 1
 constexpr int kLearningBoxes = 2;
 constexpr double kErrorWeight = 0.1;
+constexpr std::int64_t kRest = 3; // questions before practice ahead takes an item again
 
 struct SRange {
     int lowest;
@@ -200,7 +203,6 @@ CDrillScheduler::Index CDrillScheduler::Choose() {
     const auto isNew = [](const SDrillItemState& s) { return s.box < 0; };
     const auto any = [](const SDrillItemState&) { return true; };
     const auto isDue = [this](const SDrillItemState& s) { return s.box >= 0 && s.due <= m_clock; };
-    const auto scheduled = [](const SDrillItemState& s) { return s.box >= 0; };
     // Items never handed out first (-1), then those handed out longest ago.
     const auto longestAgo = [](const SDrillItemState& s) { return s.lastAsked; };
     const auto urgency = [](const SDrillItemState& s) { return std::make_pair(s.box, s.due); };
@@ -225,8 +227,15 @@ CDrillScheduler::Index CDrillScheduler::Choose() {
         return *item;
     if (const auto item = Pick(isNew, longestAgo))
         return *item;
-    if (const auto item = Pick(scheduled, weakest))
+    // Practice ahead spreads over the weak items: one not asked in the last few questions
+    // first, so a single weak note does not fill the drill once the learner hears it right.
+    const auto restedWeak = [this](const SDrillItemState& s) {
+        return s.box >= 0 && s.errorRate > 0.0 &&
+               (s.lastAsked < 0 || m_clock - s.lastAsked >= kRest);
+    };
+    if (const auto item = Pick(restedWeak, weakest))
         return *item;
+    // Else a review of the item asked longest ago.
     return *Pick(any, longestAgo);
 }
 

@@ -10,9 +10,10 @@
 //   fixed_weak100, drill_weak100: mean true accuracy on the weak notes after 100 questions
 //   drill_known_share:  the share of the drill's questions (until mastered) that went to the
 //                       notes the learner already knew: the drill still revisits them
-// Measured when the schedule was tuned: fixed 513.5, drill 236, ratio 0.46; weak notes after
-// 100 questions 0.54 fixed, 0.68 drill. The target holds for this learner only: with 5 weak
-// notes the ratio was 0.66, with a step of 0.1 it was 0.53 (with 1 weak note 0.28).
+// Measured with the schedule as it is: fixed 513.5, drill 227, ratio 0.44; weak notes after
+// 100 questions 0.54 fixed, 0.68 drill. The target holds for this learner only: before practice
+// ahead rested each weak item for 3 questions, 5 weak notes gave a ratio of 0.66, a step of 0.1
+// gave 0.53 (and 1 weak note 0.28).
 // The learner's parameters are chosen before the schedule is tuned and stay as they are.
 // A second benchmark times one answer and one Next on the largest item set (level 3's pairs),
 // since the window asks for them on the GUI thread.

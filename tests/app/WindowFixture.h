@@ -58,6 +58,7 @@ protected:
         options.manualFolder = m_dir.path();
         options.recordPath = m_recordPath;
         options.clock = [this] { return m_now; };
+        options.drillSeed = 1;
         m_window = std::make_unique<CHarmovoDlg>(*m_store, options);
         m_window->Initialize();
         return *m_window;

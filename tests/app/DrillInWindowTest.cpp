@@ -1,0 +1,121 @@
+// The weak-notes drill through the window: chosen from the learning record, asked and scored
+// as every quiz is, and told apart in the record; the level radios and the stored level keep
+// their meaning.
+#include "WindowFixture.h"
+
+#include "record/LearningRecord.h"
+#include "tests/record/RecordReader.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include <map>
+
+namespace {
+
+class DrillInWindowTest : public WindowFixture {
+protected:
+    void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+    QString Caption() { return Find<QGroupBox>("questionGroup")->title(); }
+    // Answers the question asked with its own notes and goes on to the next one.
+    void AnswerRight() {
+        for (std::size_t i = 0;
+             i < Session().m_vecQuestions.at(static_cast<std::size_t>(Session().m_nCurrent)).size();
+             ++i)
+            ClickKey(CurrentNote(i));
+        PressEnter();
+        Window().Tick();
+        Window().Tick();
+        PressEnter();
+    }
+    // A level-0 quiz in the record where 65 was heard as 66 five times and the rest was right.
+    void RecordAHistory() {
+        record::CLearningRecord record;
+        ASSERT_TRUE(record.Open(m_recordPath, m_now));
+        const auto quiz = record.BeginQuiz({m_now - 86'400'000, 0, 0, 1, 0, "Out", 36});
+        ASSERT_TRUE(quiz);
+        int number = 0;
+        for (int round = 0; round < 5; ++round) {
+            for (int note = 60; note <= 71; ++note) {
+                const auto question = record.AddQuestion(*quiz, ++number, {note});
+                ASSERT_TRUE(question);
+                const int played = note == 65 ? 66 : note;
+                ASSERT_TRUE(record.AddAttempt(
+                    *quiz,
+                    {*question, 1, m_now - 86'000'000, {note}, {played}, played == note, 0, 0, 1.0},
+                    {"", 0, 1.0, 1.0}));
+            }
+        }
+    }
+};
+
+TEST_F(DrillInWindowTest, ADrillAsksTheNotesTheRecordShowsWeakThroughTheUsualQuiz) {
+    RecordAHistory();
+    Put("QALevel", 0);
+    Open();
+    EXPECT_TRUE(Find<QAction>("actionDrill")->isEnabled());
+    Trigger("actionDrill");
+    ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+    EXPECT_EQ(Caption(), "Weak Notes Drill: Question 1/24");
+    EXPECT_FALSE(Find<QAction>("actionDrill")->isEnabled());
+    EXPECT_FALSE(Find<QAction>("actionStart")->isEnabled());
+    EXPECT_FALSE(Find<QRadioButton>("level0Radio")->isEnabled());
+    EXPECT_TRUE(Find<QRadioButton>("level0Radio")->isChecked());
+
+    std::map<int, int> asked;
+    for (int question = 1; question <= 24; ++question) {
+        ASSERT_TRUE(InState(SessionState::AwaitingAnswer)) << "question " << question;
+        ++asked[CurrentNote()];
+        AnswerRight();
+        if (question < 24) {
+            ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+        }
+    }
+    ASSERT_TRUE(TickUntil(SessionState::Idle));
+    EXPECT_EQ(Find<QLabel>("statusLine")->text(), "Test Complete");
+    EXPECT_EQ(Find<QLabel>("scoreLine")->text(),
+              "Score: 24/24  Accuracy: 100.00  Efficiency: 100.00");
+    // The notes heard wrong come up more than the notes always heard right, yet every note of
+    // the level's range comes up, and no other.
+    for (const auto& [note, times] : asked) {
+        EXPECT_GE(note, 60);
+        EXPECT_LE(note, 71);
+        if (note != 65 && note != 66) {
+            EXPECT_LT(times, asked[65]) << "note " << note;
+        }
+    }
+    EXPECT_EQ(asked.size(), 12u);
+    EXPECT_TRUE(Find<QAction>("actionDrill")->isEnabled());
+    EXPECT_EQ(ReadRows(m_recordPath, "SELECT level, drill, questions FROM quizzes ORDER BY id"),
+              (Rows{{"0", "0", "36"}, {"0", "1", "24"}}));
+    Close();
+    EXPECT_EQ(Stored("QALevel").toInt(), 0);
+}
+
+// No drill where the answer is not played on the piano; a record that cannot be read is told
+// once, and the drill still runs on what it learns in this run.
+TEST_F(DrillInWindowTest, TheDrillRunsWithoutARecordAndNotAtTheScaleLevel) {
+    ASSERT_TRUE(ExecOn(m_recordPath, {"CREATE TABLE later(x)", "PRAGMA user_version = 99"}));
+    Put("QALevel", 4);
+    Open();
+    EXPECT_FALSE(Find<QAction>("actionDrill")->isEnabled());
+    Find<QRadioButton>("level1Radio")->click();
+    EXPECT_TRUE(Find<QAction>("actionDrill")->isEnabled());
+    QCoreApplication::processEvents();
+    m_boxes.Clear(); // the record's own box at start-up
+
+    for (int drill = 0; drill < 2; ++drill) {
+        Trigger("actionDrill");
+        ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+        EXPECT_GE(CurrentNote(), 36);
+        EXPECT_LE(CurrentNote(), 100);
+        Trigger("actionStop");
+    }
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(m_boxes.Boxes()[0].text.startsWith("The drill cannot read your learning record"))
+        << m_boxes.Boxes()[0].text.toStdString();
+}
+
+} // namespace
