@@ -118,8 +118,10 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
                                        m_devices->OutputName()};
     };
     hooks.recorded = [this] {
-        if (m_statistics)
+        if (m_statistics) {
             m_statistics->Refresh();
+            ShowDrillPlan();
+        }
     };
     hooks.now =
         m_options.clock ? m_options.clock : [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -198,8 +200,10 @@ void CHarmovoDlg::ConnectCommands() {
     const QRadioButton* radios[] = {m_ui->level0Radio, m_ui->level1Radio, m_ui->level2Radio,
                                     m_ui->level3Radio, m_ui->scaleRagaRadio};
     for (int radio = 0; radio < 5; ++radio)
-        connect(radios[radio], &QRadioButton::clicked, this,
-                [this, radio] { m_quiz->ChooseLevelRadio(radio); });
+        connect(radios[radio], &QRadioButton::clicked, this, [this, radio] {
+            m_quiz->ChooseLevelRadio(radio);
+            ShowDrillPlan();
+        });
 
     connect(m_ui->submitLink, &CLinkLabel::activated, this, [this] { m_quiz->Submit(); });
     connect(m_ui->replayQuestionLink, &CLinkLabel::activated, this,
@@ -246,8 +250,9 @@ void CHarmovoDlg::Initialize() {
 
     m_recorder->Open(m_options.recordPath.isEmpty() ? record::CLearningRecord::DefaultPath()
                                                     : m_options.recordPath);
-    m_session.AddObserver(m_recorder.get());
+    // The drill learns each answer before the record tells the Statistics window of it.
     m_session.AddObserver(m_drill.get());
+    m_session.AddObserver(m_recorder.get());
     m_session.m_evtTestComplete.Subscribe(this, &CHarmovoDlg::OnTestComplete);
     m_link.m_evtPlayed.Subscribe(this, &CHarmovoDlg::OnPlayed);
     m_player.Start();
@@ -332,6 +337,24 @@ void CHarmovoDlg::OnDrill() {
     m_quiz->Start(m_bTickCreated, m_drill.get());
 }
 
+void CHarmovoDlg::ShowDrillPlan() {
+    const int level = m_session.m_nLevel;
+    if (!m_statistics || level < 0 || level > 3)
+        return;
+    m_drill->EnsureSchedule(level, m_recorder->Path());
+    const quiz::CDrillScheduler& schedule = *m_drill->Schedule(level);
+    const stats::NoteNamer name = NoteNamer(m_nMode);
+    stats::SDrillPlan plan;
+    plan.level = CStatisticsDlg::LevelTexts().value(level);
+    for (const quiz::SDrillItemState& state : schedule.Items()) {
+        QStringList notes;
+        for (quiz::Note note : state.item)
+            notes << name(note);
+        plan.entries.push_back({notes.join(" - "), state.box, state.due - schedule.Clock()});
+    }
+    m_statistics->SetDrillPlan(plan);
+}
+
 void CHarmovoDlg::OnStop() {
     m_quiz->Stop();
 }
@@ -352,8 +375,10 @@ void CHarmovoDlg::OnModeCommand(int mode) {
 void CHarmovoDlg::ApplyMode() {
     (m_nMode == 0 ? m_ui->actionCarnaticMode : m_ui->actionWesternMode)->setChecked(true);
     m_keyNames->SetMode(m_nMode);
-    if (m_statistics)
+    if (m_statistics) {
         m_statistics->SetNoteNamer(NoteNamer(m_nMode));
+        ShowDrillPlan();
+    }
     if (m_quiz->IsRunning())
         m_quiz->ShowAnswer();
 }
@@ -399,6 +424,7 @@ void CHarmovoDlg::OnStatistics() {
         m_statistics->setWindowFlag(Qt::Window);
         m_statistics->SetNoteNamer(NoteNamer(m_nMode));
     }
+    ShowDrillPlan();
     m_statistics->show();
     m_statistics->raise();
     m_statistics->activateWindow();

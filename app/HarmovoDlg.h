@@ -120,6 +120,8 @@ private:
     void OnInstrumentChanged(int program);
     void OnStatistics();
     void OnDrill();
+    // Gives the Statistics window, when open, the drill's plan of the level chosen.
+    void ShowDrillPlan();
 
     void ApplyMode();
     // A note from the MIDI input, already sounded on the input thread (refusal: why not).

@@ -8,6 +8,10 @@ CWeakNotesDrill::CWeakNotesDrill(std::function<std::int64_t()> now, std::uint32_
 
 QString CWeakNotesDrill::Prepare(int level, const QString& recordPath) {
     m_level = level;
+    return EnsureSchedule(level, recordPath);
+}
+
+QString CWeakNotesDrill::EnsureSchedule(int level, const QString& recordPath) {
     if (m_schedules.count(level) != 0)
         return {}; // learnt already, and kept up to date by every answer since
     auto& schedule =

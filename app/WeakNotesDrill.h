@@ -27,7 +27,10 @@ public:
     // (the drill then knows only this run's answers), or an empty text.
     QString Prepare(int level, const QString& recordPath);
 
-    // The schedule of a level, or nullptr before its first drill in this run.
+    // The schedule of a level (0..3), learnt from the record at its first use in this run.
+    // Returns why the record could not be read, or an empty text.
+    QString EnsureSchedule(int level, const QString& recordPath);
+    // The schedule of a level, or nullptr before its first use in this run.
     const quiz::CDrillScheduler* Schedule(int level) const;
 
     int Count() const override { return kQuestions; }

@@ -2,6 +2,7 @@
 
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
+#include "stats/DrillPlanView.h"
 #include "stats/NoteMapPiano.h"
 #include "stats/ProgressChart.h"
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -177,14 +179,23 @@ QWidget* CStatisticsDlg::BuildFiguresPage() {
     confusionBox->setFixedWidth(210);
     lower->addWidget(confusionBox);
 
-    auto* progress = new QVBoxLayout;
+    auto* progressTab = new QWidget;
+    auto* progress = new QVBoxLayout(progressTab);
+    progress->setContentsMargins(0, 0, 0, 0);
     m_chart = new CProgressChart;
     m_noQuiz = new QLabel("No quiz matches these filters.");
     m_noQuiz->setObjectName("noQuizLabel");
     m_noQuiz->setAlignment(Qt::AlignCenter);
     progress->addWidget(m_chart, 1);
     progress->addWidget(m_noQuiz, 1);
-    lower->addLayout(progress, 1);
+    // The drill's plan beside the progress: what the drill will ask next.
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName("lowerTabs");
+    tabs->addTab(progressTab, "&Progress");
+    m_plan = new CDrillPlanView;
+    m_plan->setObjectName("drillPlan");
+    tabs->addTab(m_plan, "Drill p&lan");
+    lower->addWidget(tabs, 1);
     layout->addLayout(lower, 1);
     return page;
 }
@@ -319,6 +330,10 @@ void CStatisticsDlg::ShowConfusions() {
         nothing->setFlags(Qt::NoItemFlags);
         m_confusionList->addItem(nothing);
     }
+}
+
+void CStatisticsDlg::SetDrillPlan(const stats::SDrillPlan& plan) {
+    m_plan->SetPlan(plan);
 }
 
 void CStatisticsDlg::SetNoteNamer(stats::NoteNamer namer) {

@@ -5,12 +5,14 @@
 // calls Refresh() after each answer recorded. All reading goes through CStatisticsQuery.
 
 #include "record/StatisticsQuery.h"
+#include "stats/DrillPlan.h"
 #include "stats/StatisticsOptions.h"
 
 #include <QDialog>
 
 #include <memory>
 
+class CDrillPlanView;
 class CNoteMapPiano;
 class CProgressChart;
 class QComboBox;
@@ -34,6 +36,8 @@ public:
     // since is read afresh). While the window is hidden the reading waits until it is shown
     // again, so answers recorded meanwhile cost the quiz nothing.
     void Refresh();
+    // Shows the weak-notes drill's plan of the level chosen in the main window.
+    void SetDrillPlan(const stats::SDrillPlan& plan);
     // Changes the note names (the main window's naming mode) and shows them.
     void SetNoteNamer(stats::NoteNamer namer);
 
@@ -77,6 +81,7 @@ private:
     QLabel* m_confusionTitle = nullptr;
     QListWidget* m_confusionList = nullptr;
     CProgressChart* m_chart = nullptr;
+    CDrillPlanView* m_plan = nullptr;
     QLabel* m_noQuiz = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_export = nullptr;

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 #include <map>
 
@@ -92,6 +93,31 @@ TEST_F(DrillInWindowTest, ADrillAsksTheNotesTheRecordShowsWeakThroughTheUsualQui
               (Rows{{"0", "0", "36"}, {"0", "1", "24"}}));
     Close();
     EXPECT_EQ(Stored("QALevel").toInt(), 0);
+}
+
+// The Statistics window shows the drill's plan of the level chosen: the note heard wrong is
+// due now in the first box, the notes heard right wait in higher boxes.
+TEST_F(DrillInWindowTest, TheStatisticsWindowShowsTheDrillsPlan) {
+    RecordAHistory();
+    Put("QALevel", 0);
+    Open();
+    Trigger("actionStatistics");
+    const auto* title = Window().findChild<QLabel*>("drillPlanTitle");
+    const auto* items = Window().findChild<QTreeWidget*>("drillPlanItems");
+    ASSERT_TRUE(title && items);
+    EXPECT_TRUE(title->text().startsWith(
+        "Drill Weak Notes at \"Single Note - Mid Octave\": 2 due now, 0 not asked yet."))
+        << title->text().toStdString();
+    ASSERT_EQ(items->topLevelItemCount(), 12);
+    const QTreeWidgetItem* first = items->topLevelItem(0);
+    EXPECT_EQ(QStringList({first->text(0), first->text(1), first->text(2)}),
+              QStringList({"F[3]", "1", "now"}));
+    EXPECT_EQ(items->topLevelItem(11)->text(1), "5");
+
+    // The plan follows the level radios.
+    Find<QRadioButton>("level2Radio")->click();
+    EXPECT_TRUE(title->text().contains("\"Multi Note - Mid Octave\": 0 due now, 132 not asked"))
+        << title->text().toStdString();
 }
 
 // No drill where the answer is not played on the piano; a record that cannot be read is told
