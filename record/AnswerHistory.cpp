@@ -1,6 +1,7 @@
 #include "AnswerHistory.h"
 
 #include "RecordSchema.h"
+#include "SqlErrorText.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -13,11 +14,6 @@
 namespace record {
 
 namespace {
-
-QString Text(const QSqlError& error) {
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.isEmpty() ? QStringLiteral("unknown error") : text;
-}
 
 void Read(QSqlDatabase& db, int maxNotes, SAnswerHistory& history) {
     QString error;
@@ -41,7 +37,7 @@ void Read(QSqlDatabase& db, int maxNotes, SAnswerHistory& history) {
                   " ORDER BY a.id");
     query.addBindValue(maxNotes);
     if (!query.exec()) {
-        history.problem = "the file cannot be read (" + Text(query.lastError()) + ")";
+        history.problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
         return;
     }
     while (query.next()) {
@@ -55,7 +51,7 @@ void Read(QSqlDatabase& db, int maxNotes, SAnswerHistory& history) {
         history.answers.push_back(std::move(answer));
     }
     if (query.lastError().isValid())
-        history.problem = "the file cannot be read (" + Text(query.lastError()) + ")";
+        history.problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
 }
 
 } // namespace
@@ -74,7 +70,7 @@ SAnswerHistory ReadAnswerHistory(const QString& path, int maxNotes) {
         if (db.open())
             Read(db, maxNotes, history);
         else
-            history.problem = "the file cannot be read (" + Text(db.lastError()) + ")";
+            history.problem = "the file cannot be read (" + SqlErrorText(db.lastError()) + ")";
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);

@@ -1,6 +1,7 @@
 #include "LearningRecord.h"
 
 #include "RecordSchema.h"
+#include "SqlErrorText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,11 +37,6 @@ int PrimaryCode(const QSqlError& error) {
     return ok ? (code & 0xff) : -1;
 }
 
-QString Text(const QSqlError& error) {
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.isEmpty() ? QStringLiteral("unknown error") : text;
-}
-
 bool IsDamage(const QSqlError& error) {
     const int code = PrimaryCode(error);
     return code == kCorrupt || code == kNotADatabase;
@@ -71,7 +67,7 @@ QVariant Bindable(const QString& text) {
 }
 
 QString Describe(const QSqlError& error) {
-    return Reason(error) + " (" + Text(error) + ")";
+    return Reason(error) + " (" + SqlErrorText(error) + ")";
 }
 
 // One statement; on failure *error gets the learner's reason and *damaged whether the file

@@ -1,4 +1,5 @@
 #include "RecordSchema.h"
+#include "SqlErrorText.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -62,17 +63,12 @@ const QStringList kSteps[] = {
 };
 static_assert(std::size(kSteps) == kVersion, "one migration step per version");
 
-QString Describe(const QSqlError& error) {
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.isEmpty() ? QStringLiteral("unknown error") : text;
-}
-
 bool Run(QSqlDatabase& db, const QString& statement, QString* error) {
     QSqlQuery query(db);
     if (query.exec(statement))
         return true;
     if (error != nullptr)
-        *error = Describe(query.lastError());
+        *error = SqlErrorText(query.lastError());
     return false;
 }
 
@@ -82,7 +78,7 @@ int FileVersion(QSqlDatabase& db, QString* error) {
     QSqlQuery query(db);
     if (!query.exec("PRAGMA user_version") || !query.next()) {
         if (error != nullptr)
-            *error = Describe(query.lastError());
+            *error = SqlErrorText(query.lastError());
         return -1;
     }
     return query.value(0).toInt();

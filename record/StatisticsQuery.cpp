@@ -1,6 +1,7 @@
 #include "StatisticsQuery.h"
 
 #include "RecordSchema.h"
+#include "SqlErrorText.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -24,11 +25,6 @@ namespace {
 constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
 // A read waits this long for a writer's checkpoint before it gives up.
 constexpr int kBusyMs = 200;
-
-QString Text(const QSqlError& error) {
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.isEmpty() ? QStringLiteral("unknown error") : text;
-}
 
 // The quizzes a filter keeps, as a condition on the quizzes table "q" with its values.
 struct SCondition {
@@ -81,7 +77,7 @@ CStatisticsQuery::CStatisticsQuery(const QString& path) {
     db.setDatabaseName(path);
     db.setConnectOptions(QString("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMs));
     if (!db.open()) {
-        m_problem = "the file cannot be read (" + Text(db.lastError()) + ")";
+        m_problem = "the file cannot be read (" + SqlErrorText(db.lastError()) + ")";
         return;
     }
     QString error;
@@ -112,13 +108,13 @@ QString CStatisticsQuery::Problem() const {
 
 bool CStatisticsQuery::Run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
     if (!query.prepare(sql)) {
-        m_problem = "the file cannot be read (" + Text(query.lastError()) + ")";
+        m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
         return false;
     }
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec()) {
-        m_problem = "the file cannot be read (" + Text(query.lastError()) + ")";
+        m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
         return false;
     }
     return true;
@@ -187,7 +183,7 @@ std::vector<SNoteFigures> CStatisticsQuery::NoteFigures(const SFilter& filter) {
         }
     }
     if (query.lastError().isValid()) {
-        m_problem = "the file cannot be read (" + Text(query.lastError()) + ")";
+        m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
         return {};
     }
     for (std::size_t note = 0; note < sums.size(); ++note) {
@@ -342,7 +338,7 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error) {
                    << "\r\n";
         }
         if (query.lastError().isValid()) {
-            m_problem = "the file cannot be read (" + Text(query.lastError()) + ")";
+            m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
             *error = m_problem;
             out.cancelWriting();
             return false;
