@@ -320,6 +320,31 @@ TEST(DrillScheduler, PracticesTheItemMissedMostWhenNothingIsDue) {
     EXPECT_EQ(drill.Next(), Item({62}));
 }
 
+// Once a weak item is heard right, practice ahead rests it for three questions and reviews
+// the others meanwhile, rather than asking it every other question.
+TEST(DrillScheduler, PracticeAheadRestsAWeakItemHeardRight) {
+    CDrillScheduler drill({Item({60}), Item({61}), Item({62}), Item({63})}, 1);
+    drill.Record(Wrong(62, 63));
+    for (int note : {60, 61, 62, 63})
+        for (int i = 0; i < 4; ++i)
+            drill.Record(Right(note)); // box 4 each, 62 missed once
+    ASSERT_TRUE(drill.Due().empty());
+    std::vector<int> asked;
+    for (int q = 0; q < 12; ++q) {
+        asked.push_back(drill.Next().front());
+        drill.Record(Right(asked.back()));
+    }
+    std::vector<int> weak;
+    for (int q = 0; q < 12; ++q)
+        if (asked[std::size_t(q)] == 62)
+            weak.push_back(q);
+    ASSERT_GE(weak.size(), 2u) << "the weak item is still practised";
+    for (std::size_t i = 1; i < weak.size(); ++i)
+        EXPECT_GE(weak[i] - weak[i - 1], 3) << "rested for three questions";
+    for (int note : {60, 61, 63})
+        EXPECT_NE(std::find(asked.begin(), asked.end(), note), asked.end()) << note;
+}
+
 TEST(DrillScheduler, NeverTheSameItemTwiceInARow) {
     // A note always missed is due again soon and missed most: still not straight after itself.
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
