@@ -96,7 +96,8 @@ protected:
                         .c_str());
         std::this_thread::sleep_for(300ms);
     }
-    void AnswerTheFirstQuestionOnAMIDIKeyboard();
+    // Starts with Test | Start, or with Test | Drill Weak Notes when drill is true.
+    void AnswerTheFirstQuestionOnAMIDIKeyboard(bool drill = false);
     bool ExitsNormally();
     std::string Settings();
 
@@ -112,7 +113,7 @@ protected:
 
 // The learner answers question 1 right on a MIDI keyboard: the learner simulator hears the
 // question on our MIDI output and plays it back on our MIDI input; the test presses Enter.
-void EndToEndTest::AnswerTheFirstQuestionOnAMIDIKeyboard() {
+void EndToEndTest::AnswerTheFirstQuestionOnAMIDIKeyboard(bool drill) {
     ASSERT_TRUE(m_jack.IsReady()) << m_jack.Error();
     ASSERT_TRUE(DisplayReady()) << "Xvfb did not start (install the package xvfb)";
 
@@ -138,9 +139,13 @@ void EndToEndTest::AnswerTheFirstQuestionOnAMIDIKeyboard() {
         << ReadFile(m_home / "harmovo.log");
     EXPECT_EQ(Caption(), "Harmovo");
 
-    // Test | Start (the window has no manager here, so it sits at the screen's corner).
+    // Test | Start (the window has no manager here, so it sits at the screen's corner), or the
+    // menu's second command, Drill Weak Notes, chosen with the arrow keys.
     Click(56, 8);
-    Click(83, 30);
+    if (drill)
+        std::system("xdotool key --delay 200 Down Down Return");
+    else
+        Click(83, 30);
     ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo:   Submit the Answer.."; }, 30s))
         << "caption: " << Caption() << "\nlearner:\n"
         << ReadFile(m_learnerLog);
@@ -205,6 +210,26 @@ TEST_F(EndToEndTest, AProgramKilledMidQuizKeepsTheAnswersRecorded) {
                                " a.answer = q.notes AND a.right = 1 AND a.seconds >= 0"),
               (Rows{{"1"}}));
     EXPECT_EQ(Settings(), settings);
+}
+
+// A drill from Test | Drill Weak Notes is asked and answered as any quiz, and recorded as a
+// drill.
+TEST_F(EndToEndTest, ALearnerDrillsWeakNotes) {
+    AnswerTheFirstQuestionOnAMIDIKeyboard(true);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(ExitsNormally());
+    EXPECT_NE(Settings().find("Score=Score: 1/24  Accuracy: 100.00  Efficiency: 100.00"),
+              std::string::npos)
+        << Settings();
+    int argc = 1;
+    char name[] = "e2e_tests";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication reader(argc, argv);
+    const QString record = QString::fromStdString(
+        (m_home / ".local/share/Quillbrook/harmovo/learning-record.sqlite").string());
+    EXPECT_EQ(ReadRows(record, "SELECT drill, questions, score FROM quizzes"),
+              (Rows{{"1", "24", "1"}}));
 }
 
 TEST_F(EndToEndTest, TheMIDIServerStoppingMidQuizLosesNothing) {
