@@ -48,9 +48,9 @@ CKeyNameLabels::CKeyNameLabels(std::array<CKeyNameLabel*, kOctaves> naturalLabel
                                std::array<CKeyNameLabel*, kOctaves> sharpLabels)
     : m_natural(naturalLabels), m_sharp(sharpLabels) {}
 
-void CKeyNameLabels::SetMode(int mode) {
-    const QString natural = QString::fromUtf8(CNoteNames::NaturalKeyLabel(mode));
-    const QString sharp = QString::fromUtf8(CNoteNames::SharpKeyLabel(mode));
+void CKeyNameLabels::SetMode(int mode, int sa) {
+    const QString natural = QString::fromStdString(CNoteNames::NaturalKeyLabel(mode, sa));
+    const QString sharp = QString::fromStdString(CNoteNames::SharpKeyLabel(mode, sa));
     for (int octave = 0; octave < kOctaves; ++octave) {
         m_natural[octave]->setText(natural);
         m_sharp[octave]->setText(sharp);

@@ -15,8 +15,8 @@ public:
     CKeyNameLabels(std::array<CKeyNameLabel*, kOctaves> naturalLabels,
                    std::array<CKeyNameLabel*, kOctaves> sharpLabels);
 
-    // Sets the texts of all ten labels for the naming mode.
-    void SetMode(int mode);
+    // Sets the texts of all ten labels for the naming mode (Carnatic names relative to Sa).
+    void SetMode(int mode, int sa = 0);
     // Spreads each label over its octave's keys on the piano and tells it where each named
     // key lies. Call once the piano is laid out.
     void Place(const CPianoCtrl& piano);

@@ -1,6 +1,7 @@
 #include "NoteNames.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -27,10 +28,26 @@ int FloorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+// Where the names start: C, or Sa in Carnatic mode.
+int Origin(int mode, int sa) {
+    return kLowestC + (Table(mode) == 0 ? CNoteNames::ValidSa(sa) : 0);
+}
+
+// The names of these pitch classes (0 = C) separated by blanks.
+std::string Names(int mode, int sa, std::initializer_list<int> pitchClasses) {
+    std::string text;
+    for (int pc : pitchClasses) {
+        if (!text.empty())
+            text += "  ";
+        text += CNoteNames::NoteName(mode, static_cast<std::uint8_t>(kLowestC + pc), sa);
+    }
+    return text;
+}
+
 } // namespace
 
-std::string_view CNoteNames::NoteName(int mode, std::uint8_t note) {
-    const int offset = note - kLowestC;
+std::string_view CNoteNames::NoteName(int mode, std::uint8_t note, int sa) {
+    const int offset = note - Origin(mode, sa);
     const int pitchClass = offset - 12 * FloorDiv(offset, 12);
     return kNames[Table(mode)][pitchClass];
 }
@@ -39,21 +56,30 @@ int CNoteNames::OctaveNumber(std::uint8_t note) {
     return FloorDiv(note - kLowestC, 12) + 1;
 }
 
-std::string CNoteNames::FormatAnswer(int mode, const std::vector<std::uint8_t>& answer) {
+int CNoteNames::OctaveNumber(int mode, std::uint8_t note, int sa) {
+    return FloorDiv(note - Origin(mode, sa), 12) + 1;
+}
+
+std::string CNoteNames::FormatAnswer(int mode, const std::vector<std::uint8_t>& answer, int sa) {
     if (answer.empty())
         return "-";
     std::string text;
     for (std::uint8_t note : answer) {
-        text += NoteName(mode, note);
-        text += '[' + std::to_string(OctaveNumber(note)) + "] ";
+        text += NoteName(mode, note, sa);
+        text += '[' + std::to_string(OctaveNumber(mode, note, sa)) + "] ";
     }
     return text;
 }
 
-std::string_view CNoteNames::NaturalKeyLabel(int mode) {
-    return kNaturalLabels[Table(mode)];
+std::string CNoteNames::NaturalKeyLabel(int mode, int sa) {
+    // With Sa on C the labels keep their own spacing.
+    if (Table(mode) != 0 || ValidSa(sa) == 0)
+        return std::string(kNaturalLabels[Table(mode)]);
+    return Names(mode, sa, {0, 2, 4, 5, 7, 9, 11});
 }
 
-std::string_view CNoteNames::SharpKeyLabel(int mode) {
-    return kSharpLabels[Table(mode)];
+std::string CNoteNames::SharpKeyLabel(int mode, int sa) {
+    if (Table(mode) != 0 || ValidSa(sa) == 0)
+        return std::string(kSharpLabels[Table(mode)]);
+    return Names(mode, sa, {1, 3, 6, 8, 10});
 }

@@ -44,6 +44,34 @@ TEST(NoteNames, LabelTextsOfBothModes) {
     EXPECT_EQ(CNoteNames::SharpKeyLabel(CNoteNames::kWestern), "C# D#        F# G# A#");
 }
 
+// Carnatic names count from Sa, Western names do not; the labels move with Sa.
+TEST(NoteNames, CarnaticNamesFollowSa) {
+    struct SCase {
+        int mode;
+        int sa;
+        std::vector<std::uint8_t> answer;
+        const char* text;
+    } cases[] = {
+        {CNoteNames::kCarnatic, 2, {62, 61, 64, 74}, "S[3] N3[2] R2[3] S[4] "},
+        {CNoteNames::kCarnatic, 11, {59, 60, 71}, "S[2] R1[2] S[3] "},
+        {CNoteNames::kCarnatic, 7, {67, 74, 60}, "S[3] P[3] M1[2] "},
+        {CNoteNames::kWestern, 2, {62, 61}, "D[3] C#[3] "},
+        // A stored Sa out of range counts as C.
+        {CNoteNames::kCarnatic, 12, {60}, "S[3] "},
+        {CNoteNames::kCarnatic, -1, {61}, "R1[3] "},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CNoteNames::FormatAnswer(c.mode, c.answer, c.sa), c.text) << c.sa;
+
+    EXPECT_EQ(CNoteNames::NaturalKeyLabel(CNoteNames::kCarnatic, 2), "N2  S  R2  G2  M1  P  D2");
+    EXPECT_EQ(CNoteNames::SharpKeyLabel(CNoteNames::kCarnatic, 2), "N3  R1  G3  M2  D1");
+    EXPECT_EQ(CNoteNames::NaturalKeyLabel(CNoteNames::kWestern, 2),
+              CNoteNames::NaturalKeyLabel(CNoteNames::kWestern));
+    EXPECT_EQ(CNoteNames::NaturalKeyLabel(CNoteNames::kCarnatic, 0), "S  R2  G3 M1  P  D2  N3");
+    EXPECT_EQ(CNoteNames::ValidSa(11), 11);
+    EXPECT_EQ(CNoteNames::ValidSa(12), 0);
+}
+
 TEST(GeneralMidi, ProgramNamesAreInProgramOrder) {
     EXPECT_EQ(kGeneralMidiPrograms[0], "Acoustic Grand Piano");
     EXPECT_EQ(kGeneralMidiPrograms[40], "Violin");
