@@ -18,6 +18,10 @@ constexpr auto kWaitBeforeNewQuestion = "WaitBeforeNewQuestion";
 constexpr auto kScore = "Score";
 constexpr auto kInputDeviceName = "InputDeviceName";
 constexpr auto kOutputDeviceName = "OutputDeviceName";
+constexpr auto kSa = "Sa";
+constexpr auto kDrone = "Drone";
+constexpr auto kJustIntonation = "JustIntonation";
+constexpr auto kAllRagas = "AllRagas";
 
 constexpr int kOctaves = 5;
 constexpr int kInstruments = 128;
@@ -67,6 +71,13 @@ void CSettings::Load(QSettings& store) {
     m_inputDeviceName = store.value(kInputDeviceName, QString()).toString();
     m_outputDeviceName = store.value(kOutputDeviceName, QString()).toString();
 
+    m_nSa = ReadInt(store, kSa, defaults.m_nSa);
+    if (m_nSa < 0 || m_nSa > 11)
+        m_nSa = defaults.m_nSa;
+    m_nDrone = ReadInt(store, kDrone, defaults.m_nDrone) != 0 ? 1 : 0;
+    m_nJustIntonation = ReadInt(store, kJustIntonation, defaults.m_nJustIntonation) != 0 ? 1 : 0;
+    m_nAllRagas = ReadInt(store, kAllRagas, defaults.m_nAllRagas) != 0 ? 1 : 0;
+
     store.endGroup();
 }
 
@@ -86,6 +97,10 @@ bool CSettings::Save(QSettings& store, bool writeScore) const {
         store.setValue(kScore, m_strScore);
     store.setValue(kInputDeviceName, m_inputDeviceName);
     store.setValue(kOutputDeviceName, m_outputDeviceName);
+    store.setValue(kSa, m_nSa);
+    store.setValue(kDrone, m_nDrone);
+    store.setValue(kJustIntonation, m_nJustIntonation);
+    store.setValue(kAllRagas, m_nAllRagas);
     store.endGroup();
     store.sync();
     // A format error met while reading does not stop the write; only an access error does.

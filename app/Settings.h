@@ -27,6 +27,10 @@ public:
     QString m_strScore;        // the last quiz's score line, empty when none was kept
     QString m_inputDeviceName; // empty: none stored (older settings), or none open
     QString m_outputDeviceName;
+    int m_nSa = 0;             // the tonic's pitch class, 0 (C) to 11
+    int m_nDrone = 0;          // 1: the drone sounds during practice and quizzes
+    int m_nJustIntonation = 0; // 1: the built-in synthesizer tunes to Sa in Carnatic mode
+    int m_nAllRagas = 0;       // 1: a raga quiz asks every raga, 0: the first three
 
     // Reads every value in the stored order. Missing values keep their defaults; values that
     // would index past a table or select nothing fall back to their defaults too.

@@ -86,7 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SStoredCase{"QALevel", 6, &CSettings::m_nLevel, 0},
                       SStoredCase{"QALevel", -2, &CSettings::m_nLevel, 0},
                       SStoredCase{"OutputDevice", 7, &CSettings::m_nOutputDevice, 7},
-                      SStoredCase{"InputDevice", "garbage", &CSettings::m_nInputDevice, 0}),
+                      SStoredCase{"InputDevice", "garbage", &CSettings::m_nInputDevice, 0},
+                      SStoredCase{"Sa", 11, &CSettings::m_nSa, 11},
+                      SStoredCase{"Sa", 12, &CSettings::m_nSa, 0},
+                      SStoredCase{"Sa", -1, &CSettings::m_nSa, 0},
+                      SStoredCase{"Sa", "D", &CSettings::m_nSa, 0},
+                      SStoredCase{"Drone", 1, &CSettings::m_nDrone, 1},
+                      SStoredCase{"Drone", 9, &CSettings::m_nDrone, 1},
+                      SStoredCase{"JustIntonation", 1, &CSettings::m_nJustIntonation, 1},
+                      SStoredCase{"JustIntonation", "x", &CSettings::m_nJustIntonation, 0},
+                      SStoredCase{"AllRagas", 1, &CSettings::m_nAllRagas, 1}),
     // Readable, stable names: the key and the index of the case.
     [](const ::testing::TestParamInfo<SStoredCase>& info) {
         return std::string(info.param.key) + "_" + std::to_string(info.index);
@@ -113,6 +122,10 @@ TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
     written.m_bWaitBeforeRetry = false;
     written.m_bWaitBeforeNewQuestion = false;
     written.m_strScore = "Score: 7/36  Accuracy: 100.00  Efficiency: 100.00";
+    written.m_nSa = 7;
+    written.m_nDrone = 1;
+    written.m_nJustIntonation = 1;
+    written.m_nAllRagas = 1;
 
     Put("Score", "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
     {
@@ -131,6 +144,10 @@ TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
     EXPECT_EQ(read.m_nLevel, 2);
     EXPECT_FALSE(read.m_bWaitBeforeRetry);
     EXPECT_FALSE(read.m_bWaitBeforeNewQuestion);
+    EXPECT_EQ(read.m_nSa, 7);
+    EXPECT_EQ(read.m_nDrone, 1);
+    EXPECT_EQ(read.m_nJustIntonation, 1);
+    EXPECT_EQ(read.m_nAllRagas, 1);
 
     {
         auto store = Store();
