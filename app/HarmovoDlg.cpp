@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QIcon>
+#include <QInputDialog>
 #include <QLayout>
 #include <QSettings>
 
@@ -65,10 +66,10 @@ void ShowSettingsNotSaved(QWidget* owner, const QString& file) {
 }
 
 // The Statistics window names notes as the answer text does: "F#[3]", "M2[3]" ...
-stats::NoteNamer NoteNamer(int mode) {
-    return [mode](int note) {
+stats::NoteNamer NoteNamer(int mode, int sa) {
+    return [mode, sa](int note) {
         return QString::fromStdString(
-                   CNoteNames::FormatAnswer(mode, {static_cast<std::uint8_t>(note)}))
+                   CNoteNames::FormatAnswer(mode, {static_cast<std::uint8_t>(note)}, sa))
             .trimmed();
     };
 }
@@ -109,7 +110,8 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
         std::array<CKeyNameLabel*, CKeyNameLabels::kOctaves>{
             m_ui->sharpKeyLabel0, m_ui->sharpKeyLabel1, m_ui->sharpKeyLabel2, m_ui->sharpKeyLabel3,
             m_ui->sharpKeyLabel4});
-    m_quiz = std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_nMode);
+    m_quiz =
+        std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_nMode, m_nSa);
     m_devices = std::make_unique<CDeviceManager>(*this, m_outDevice, m_inDevice,
                                                  [this] { SendProgramChange(); });
     CQuizRecorder::SHooks hooks;
@@ -185,6 +187,7 @@ void CHarmovoDlg::ConnectCommands() {
     connect(m_ui->actionDisplayKeyNames, &QAction::triggered, this,
             &CHarmovoDlg::OnDisplayKeyNames);
     connect(m_ui->actionNoteColor, &QAction::triggered, this, &CHarmovoDlg::OnNoteColor);
+    connect(m_ui->actionSa, &QAction::triggered, this, &CHarmovoDlg::OnSa);
     connect(m_ui->actionMidiDevices, &QAction::triggered, this, &CHarmovoDlg::OnMidiDevices);
     connect(m_ui->actionHowDoI, &QAction::triggered, this,
             [this] { OnHelp(CHelpLauncher::kHowItWorks); });
@@ -230,6 +233,7 @@ void CHarmovoDlg::Initialize() {
         m_devices->OpenStored(stored, *this);
 
     m_nMode = stored.m_nMode;
+    m_nSa = stored.m_nSa;
     ApplyMode();
     m_nKeyNames = stored.m_nKeyNames;
     m_ui->actionDisplayKeyNames->setChecked(m_nKeyNames != 0);
@@ -304,6 +308,7 @@ void CHarmovoDlg::SaveSettings() {
     CSettings values;
     m_devices->Store(values);
     values.m_nMode = m_nMode;
+    values.m_nSa = m_nSa;
     values.m_nKeyNames = m_nKeyNames;
     values.m_nNoteColor = Piano().GetNoteColor();
     values.m_nOctave = Piano().GetOctave();
@@ -343,7 +348,7 @@ void CHarmovoDlg::ShowDrillPlan() {
         return;
     m_drill->EnsureSchedule(level, m_recorder->Path());
     const quiz::CDrillScheduler& schedule = *m_drill->Schedule(level);
-    const stats::NoteNamer name = NoteNamer(m_nMode);
+    const stats::NoteNamer name = NoteNamer(m_nMode, m_nSa);
     stats::SDrillPlan plan;
     plan.level = CStatisticsDlg::LevelTexts().value(level);
     for (const quiz::SDrillItemState& state : schedule.Items()) {
@@ -374,9 +379,9 @@ void CHarmovoDlg::OnModeCommand(int mode) {
 
 void CHarmovoDlg::ApplyMode() {
     (m_nMode == 0 ? m_ui->actionCarnaticMode : m_ui->actionWesternMode)->setChecked(true);
-    m_keyNames->SetMode(m_nMode);
+    m_keyNames->SetMode(m_nMode, m_nSa);
     if (m_statistics) {
-        m_statistics->SetNoteNamer(NoteNamer(m_nMode));
+        m_statistics->SetNoteNamer(NoteNamer(m_nMode, m_nSa));
         ShowDrillPlan();
     }
     if (m_quiz->IsRunning())
@@ -393,6 +398,25 @@ void CHarmovoDlg::OnDisplayKeyNames() {
 void CHarmovoDlg::OnNoteColor() {
     if (const auto chosen = platform::ChooseColor(this, ToQColor(Piano().GetNoteColor())))
         Piano().SetNoteColor(FromQColor(*chosen));
+    Piano().setFocus();
+}
+
+void CHarmovoDlg::OnSa() {
+    QInputDialog dialog(this);
+    dialog.setObjectName("saDialog");
+    dialog.setWindowTitle("Sa (Tonic)");
+    dialog.setLabelText("The note Carnatic names count from (Sa):");
+    QStringList notes;
+    for (std::uint8_t note = 60; note < 72; ++note)
+        notes << QString::fromUtf8(CNoteNames::NoteName(CNoteNames::kWestern, note).data());
+    dialog.setComboBoxItems(notes);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(notes[m_nSa]);
+    if (platform::RunDialog(dialog) == QDialog::Accepted && notes.contains(dialog.textValue())) {
+        m_nSa = int(notes.indexOf(dialog.textValue()));
+        ApplyMode();
+        OnOctaveChanged(&Piano(), Piano().GetOctave());
+    }
     Piano().setFocus();
 }
 
@@ -422,7 +446,7 @@ void CHarmovoDlg::OnStatistics() {
         m_statistics = new CStatisticsDlg(m_recorder->Path(), std::move(options), this);
         // Its own window beside the quiz, not a sheet over it.
         m_statistics->setWindowFlag(Qt::Window);
-        m_statistics->SetNoteNamer(NoteNamer(m_nMode));
+        m_statistics->SetNoteNamer(NoteNamer(m_nMode, m_nSa));
     }
     ShowDrillPlan();
     m_statistics->show();

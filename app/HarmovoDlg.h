@@ -114,6 +114,7 @@ private:
     void OnModeCommand(int mode);
     void OnDisplayKeyNames();
     void OnNoteColor();
+    void OnSa();
     void OnMidiDevices();
     void OnHelp(const char* anchor);
     void OnAbout();
@@ -137,6 +138,7 @@ private:
     midi::CMIDIOutDevice m_outDevice;
     midi::CMIDIInDevice m_inDevice;
     int m_nMode = 1;
+    int m_nSa = 0; // the tonic's pitch class
     int m_nKeyNames = 1;
     CPlaybackLink m_link;
     CQASession m_session;

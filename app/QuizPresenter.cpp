@@ -27,8 +27,10 @@ bool Is(const CQASession& session, SessionState state) {
 } // namespace
 
 CQuizPresenter::CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASession& session,
-                               CPlaybackLink& link, CMIDIKeyboard& piano, const int& mode)
-    : m_window(window), m_ui(ui), m_session(session), m_link(link), m_piano(piano), m_mode(mode) {}
+                               CPlaybackLink& link, CMIDIKeyboard& piano, const int& mode,
+                               const int& sa)
+    : m_window(window), m_ui(ui), m_session(session), m_link(link), m_piano(piano), m_mode(mode),
+      m_sa(sa) {}
 
 bool CQuizPresenter::IsRunning() const {
     return !Is(m_session, SessionState::Idle);
@@ -238,7 +240,7 @@ void CQuizPresenter::OnNoteReleased() {
 
 void CQuizPresenter::ShowAnswer() {
     m_ui.answerText->setText(
-        QString::fromStdString(CNoteNames::FormatAnswer(m_mode, m_session.m_vecAnswer)));
+        QString::fromStdString(CNoteNames::FormatAnswer(m_mode, m_session.m_vecAnswer, m_sa)));
 }
 
 void CQuizPresenter::ShowScore() {

@@ -21,9 +21,9 @@ class HarmovoDlg;
 
 class CQuizPresenter {
 public:
-    // mode is the window's naming mode, read whenever the answer is spelt.
+    // mode is the window's naming mode and sa its tonic, read whenever the answer is spelt.
     CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASession& session,
-                   CPlaybackLink& link, CMIDIKeyboard& piano, const int& mode);
+                   CPlaybackLink& link, CMIDIKeyboard& piano, const int& mode, const int& sa);
 
     // One tick of the 500 ms timer.
     void Tick();
@@ -72,5 +72,6 @@ private:
     CPlaybackLink& m_link;
     CMIDIKeyboard& m_piano;
     const int& m_mode;
+    const int& m_sa;
     std::uint64_t m_answerPlayback = 0; // the latest "Play the Answer" request
 };
