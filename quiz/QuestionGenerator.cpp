@@ -1,9 +1,11 @@
 #include "QuestionGenerator.h"
 
+#include "RagaTable.h"
 #include "Shuffle.h"
 
 #include <array>
-#include <cstddef>
+#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -16,6 +18,12 @@ struct SNoteRange {
 
 bool CQuestionGenerator::HasQuestionSet(int level) {
     return level >= 0 && level <= 3;
+}
+
+bool CQuestionGenerator::HasQuestionSet(int level, const SScaleQuizOptions& options) {
+    if (level == CRagaTable::kRagaLevel)
+        return options.sa >= 0 && options.sa <= 11;
+    return level == CRagaTable::kScaleLevel || HasQuestionSet(level);
 }
 
 std::vector<quiz::Question> CQuestionGenerator::Build(int level) {
@@ -80,4 +88,40 @@ std::vector<quiz::Question> CQuestionGenerator::BuildGroups(quiz::Note lowest, q
         questions.push_back(std::move(question));
     }
     return questions;
+}
+
+SScaleQuestionnaire CQuestionGenerator::BuildScales(int level, const SScaleQuizOptions& options) {
+    SScaleQuestionnaire questionnaire;
+    if (level != CRagaTable::kRagaLevel && level != CRagaTable::kScaleLevel)
+        return questionnaire;
+    if (!HasQuestionSet(level, options))
+        return questionnaire;
+    const std::span<const SScaleEntry> candidates = CRagaTable::Candidates(level, options.allRagas);
+    questionnaire.candidates = DrawCandidates(candidates.size());
+    constexpr int kMiddleC = 60;
+    for (std::size_t candidate : questionnaire.candidates) {
+        const int tonic = level == CRagaTable::kRagaLevel ? kMiddleC + options.sa
+                                                          : kMiddleC + m_random.Next() % 12;
+        questionnaire.questions.push_back(
+            CRagaTable::Sounding(candidates[candidate], static_cast<quiz::Note>(tonic)));
+    }
+    return questionnaire;
+}
+
+std::vector<std::size_t> CQuestionGenerator::DrawCandidates(std::size_t count) {
+    std::vector<std::size_t> order;
+    if (count == 0)
+        return order;
+    // Full rounds, each shuffled, so every candidate comes once before any comes again.
+    while (order.size() < kScaleQuestions) {
+        std::vector<std::size_t> round(count);
+        std::iota(round.begin(), round.end(), std::size_t{0});
+        quiz::Shuffle(round, m_random);
+        // Where rounds meet, the same candidate twice running would give its answer away.
+        if (!order.empty() && round.size() > 1 && round.front() == order.back())
+            std::swap(round.front(), round.back());
+        order.insert(order.end(), round.begin(), round.end());
+    }
+    order.resize(kScaleQuestions);
+    return order;
 }
