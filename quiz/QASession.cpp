@@ -2,6 +2,7 @@
 
 #include "FeedbackTexts.h"
 #include "QuestionGenerator.h"
+#include "RagaTable.h"
 #include "Score.h"
 
 #include <cstdio>
@@ -313,6 +314,15 @@ void CQASession::AddAnswerNote(quiz::Note note) {
     SetState(SessionState::AnswerPending);
 }
 
+void CQASession::ChooseCandidate(int chosen) {
+    const quiz::Question* question = CurrentQuestion();
+    if (question == nullptr || m_nLevel < CRagaTable::kRagaLevel)
+        return;
+    m_vecAnswer = CRagaTable::Answer(m_nLevel, m_scaleOptions.allRagas, chosen, *question);
+    ++m_nKeyPresses;
+    SetState(SessionState::AnswerPending);
+}
+
 bool CQASession::IsAnswerRight() const {
     const quiz::Question* question = CurrentQuestion();
     return question != nullptr && m_vecAnswer == *question;
@@ -332,7 +342,10 @@ void CQASession::ComputeScore() {
 
     const std::size_t current = static_cast<std::size_t>(m_nCurrent);
     m_vecAccuracy[current] = quiz::ScoreFactor(m_nRetries);
-    m_vecEfficiency[current] = quiz::EfficiencyEntry(m_nKeyPresses, question->size(), m_nReplays);
+    // A scale or raga is one answer, however many notes it sounds: a learner who tries more
+    // than two choices loses efficiency as one who hunts on the piano does.
+    const std::size_t notes = m_nLevel >= CRagaTable::kRagaLevel ? 1 : question->size();
+    m_vecEfficiency[current] = quiz::EfficiencyEntry(m_nKeyPresses, notes, m_nReplays);
     m_dAccuracy = quiz::Mean(m_vecAccuracy);
     m_dEfficiency = quiz::Mean(m_vecEfficiency);
 }
@@ -345,6 +358,18 @@ void CQASession::BuildQuestionnaire() {
     if (m_pSource != nullptr) {
         m_vecQuestions.clear();
         m_nQuestions = m_pSource->Count();
+        m_nCurrent = -1;
+        return;
+    }
+    m_vecCandidates.clear();
+    if (m_nLevel == CRagaTable::kRagaLevel || m_nLevel == CRagaTable::kScaleLevel) {
+        if (!CQuestionGenerator::HasQuestionSet(m_nLevel, m_scaleOptions))
+            return;
+        SScaleQuestionnaire built =
+            CQuestionGenerator(m_random).BuildScales(m_nLevel, m_scaleOptions);
+        m_vecQuestions = std::move(built.questions);
+        m_vecCandidates = std::move(built.candidates);
+        m_nQuestions = static_cast<int>(m_vecQuestions.size());
         m_nCurrent = -1;
         return;
     }

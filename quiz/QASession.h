@@ -11,6 +11,7 @@
 
 #include "PlaybackLink.h"
 #include "Question.h"
+#include "QuestionGenerator.h"
 #include "QuestionSource.h"
 #include "QuizObserver.h"
 #include "RandomSource.h"
@@ -55,6 +56,10 @@ public:
 
     // One note played while an answer is awaited or pending.
     void AddAnswerNote(quiz::Note note);
+    // At the Scale / Raga levels: the learner chose entry `chosen` of the list of candidates.
+    // The answer becomes that scale or raga sounded from the question's tonic; each choice
+    // counts as a key press.
+    void ChooseCandidate(int chosen);
     bool IsAnswerRight() const;
     // Refreshes the current question's accuracy and efficiency entries and both means.
     void ComputeScore();
@@ -94,6 +99,10 @@ public:
     bool m_bWaitBeforeNewQuestion = true;
     bool m_bWaitBeforeRetry = true;
     std::vector<quiz::Question> m_vecQuestions;
+    // The Scale / Raga levels: the options they are built with, and the candidate (an index
+    // into CRagaTable::Candidates) each question sounds.
+    SScaleQuizOptions m_scaleOptions;
+    std::vector<std::size_t> m_vecCandidates;
     int m_nQuestions = 0;
     int m_nCurrent = -1;
     quiz::Question m_vecAnswer;

@@ -1,5 +1,6 @@
 #include "SessionFixture.h"
 
+#include "quiz/RagaTable.h"
 #include "quiz/Score.h"
 
 #include <string>
@@ -87,7 +88,7 @@ TEST_F(QASessionAnswer, StopInTheMiddleOfAPlaybackEndsInIdle) {
 }
 
 TEST_F(QASessionAnswer, LevelsWithoutQuestionsEndOnTheThirdStep) {
-    for (int level : {4, 5, 6, -1}) {
+    for (int level : {6, -1}) {
         const int before = m_completion.m_nCount;
         m_session.m_nLevel = level;
         m_session.Start();
@@ -100,6 +101,47 @@ TEST_F(QASessionAnswer, LevelsWithoutQuestionsEndOnTheThirdStep) {
         EXPECT_EQ(State(), ToInt(SessionState::Idle)) << level;
         EXPECT_EQ(m_completion.m_nCount, before + 1) << level;
         EXPECT_FALSE(m_link.m_evtPlay.IsSet()) << level;
+    }
+}
+
+// At the Scale / Raga levels the answer is a choice in the list: the chosen raga sounded from
+// the question's tonic. Each choice counts as a press of a one-note question.
+TEST_F(QASessionAnswer, ScaleAndRagaQuestionsAreAnsweredByChoosingACandidate) {
+    for (int level : {4, 5}) {
+        SCOPED_TRACE(level);
+        m_session.m_scaleOptions = {2, false}; // Sa on D
+        StartTest(level);
+        ASSERT_EQ(m_session.m_nQuestions, 12);
+        ASSERT_EQ(m_session.m_vecCandidates.size(), 12u);
+        const int asked = int(m_session.m_vecCandidates[0]);
+        if (level == 4) {
+            EXPECT_EQ(Current().front(), 62); // ragas start on Sa in the middle octave
+        }
+        EXPECT_EQ(Current(),
+                  CRagaTable::Sounding(CRagaTable::Candidates(level, false)[std::size_t(asked)],
+                                       Current().front()));
+        FinishPlayback();
+        Tick();
+        EXPECT_EQ(m_session.GetInstructions(),
+                  "Use the above ComboBox to answer the question. When done, press Enter to "
+                  "Submit");
+        m_session.ChooseCandidate((asked + 1) % 3);
+        m_session.ChooseCandidate((asked + 2) % 3);
+        m_session.OnEnter();
+        Tick();
+        EXPECT_EQ(State(), ToInt(SessionState::WrongAnswer));
+        m_session.OnEnter(); // retry: the question sounds again
+        TickUntilPaused();
+        FinishPlayback();
+        Tick();
+        m_session.ChooseCandidate(asked);
+        m_session.ComputeScore();
+        m_session.OnEnter();
+        Tick();
+        EXPECT_EQ(State(), ToInt(SessionState::RightAnswer));
+        // Three choices for one answer: (2/3 + 1) / 2.
+        EXPECT_EQ(m_session.GetScoreLine(), "Score: 1/12  Accuracy: 83.33  Efficiency: 83.33");
+        m_session.Stop();
     }
 }
 

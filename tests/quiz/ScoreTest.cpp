@@ -104,15 +104,19 @@ TEST(FeedbackTexts, VerdictMessagesAreWrappedForTheMessageArea) {
     EXPECT_EQ(CFeedbackTexts::WrongAnswer(-1), CFeedbackTexts::WrongAnswer(0));
 }
 
-TEST(FeedbackTexts, OnlyLevel5IsAnsweredWithTheList) {
-    for (int level : {0, 1, 2, 3, 4, 6, -1}) {
+TEST(FeedbackTexts, TheScaleRagaLevelsAreAnsweredWithTheList) {
+    for (int level : {0, 1, 2, 3, 6, -1}) {
         EXPECT_EQ(CFeedbackTexts::AlterText(level),
                   "Use the Piano below to alter the Answer. When satisfied, press Enter to Submit");
         EXPECT_EQ(CFeedbackTexts::AnswerText(level),
                   "Use the Piano below to answer the question. When done, press Enter to Submit");
     }
-    EXPECT_EQ(CFeedbackTexts::AlterText(5),
-              "Alter the Answer using the above ComboBox. When satisfied, press Enter to Submit");
-    EXPECT_EQ(CFeedbackTexts::AnswerText(5),
-              "Use the above ComboBox to answer the question. When done, press Enter to Submit");
+    for (int level : {4, 5}) {
+        EXPECT_EQ(CFeedbackTexts::AlterText(level),
+                  "Alter the Answer using the above ComboBox. When satisfied, press Enter to "
+                  "Submit");
+        EXPECT_EQ(CFeedbackTexts::AnswerText(level),
+                  "Use the above ComboBox to answer the question. When done, press Enter to "
+                  "Submit");
+    }
 }
