@@ -39,8 +39,6 @@ constexpr std::uint8_t kProgramChange = 0xC0;
 constexpr std::uint8_t kVelocity = 127;
 constexpr int kEnterKey = 13;
 
-const char* const kRagas[] = {"Kanakangi", "Shankarabharanam", "Kalyani"};
-
 // Colours are stored with red in the low byte.
 QColor ToQColor(std::uint32_t color) {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -96,9 +94,6 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
 
     for (std::string_view name : kGeneralMidiPrograms)
         m_ui->instrumentList->addItem(QString::fromUtf8(name.data(), qsizetype(name.size())));
-    for (const char* raga : kRagas)
-        m_ui->ragaList->addItem(raga);
-    m_ui->ragaList->setCurrentIndex(-1);
     m_ui->messageArea->SetHtml(
         "<font face=\"Verdana\" size=\"8pt\">Use the Piano below to practice the notes or the "
         "<i>Test | Start</i> menu option to start a QA Session</font>");
@@ -112,6 +107,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
             m_ui->sharpKeyLabel4});
     m_quiz =
         std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_nMode, m_nSa);
+    m_quiz->FillCandidates();
     m_devices = std::make_unique<CDeviceManager>(*this, m_outDevice, m_inDevice,
                                                  [this] { SendProgramChange(); });
     CQuizRecorder::SHooks hooks;
@@ -188,6 +184,12 @@ void CHarmovoDlg::ConnectCommands() {
             &CHarmovoDlg::OnDisplayKeyNames);
     connect(m_ui->actionNoteColor, &QAction::triggered, this, &CHarmovoDlg::OnNoteColor);
     connect(m_ui->actionSa, &QAction::triggered, this, &CHarmovoDlg::OnSa);
+    auto* ragas = new QActionGroup(this);
+    ragas->addAction(m_ui->actionFirstThreeRagas);
+    ragas->addAction(m_ui->actionAllRagas);
+    connect(m_ui->actionFirstThreeRagas, &QAction::triggered, this,
+            [this] { OnRagasInQuiz(false); });
+    connect(m_ui->actionAllRagas, &QAction::triggered, this, [this] { OnRagasInQuiz(true); });
     connect(m_ui->actionMidiDevices, &QAction::triggered, this, &CHarmovoDlg::OnMidiDevices);
     connect(m_ui->actionHowDoI, &QAction::triggered, this,
             [this] { OnHelp(CHelpLauncher::kHowItWorks); });
@@ -234,6 +236,9 @@ void CHarmovoDlg::Initialize() {
 
     m_nMode = stored.m_nMode;
     m_nSa = stored.m_nSa;
+    m_bAllRagas = stored.m_nAllRagas != 0;
+    (m_bAllRagas ? m_ui->actionAllRagas : m_ui->actionFirstThreeRagas)->setChecked(true);
+    m_session.m_scaleOptions = {m_nSa, m_bAllRagas};
     ApplyMode();
     m_nKeyNames = stored.m_nKeyNames;
     m_ui->actionDisplayKeyNames->setChecked(m_nKeyNames != 0);
@@ -309,6 +314,7 @@ void CHarmovoDlg::SaveSettings() {
     m_devices->Store(values);
     values.m_nMode = m_nMode;
     values.m_nSa = m_nSa;
+    values.m_nAllRagas = m_bAllRagas ? 1 : 0;
     values.m_nKeyNames = m_nKeyNames;
     values.m_nNoteColor = Piano().GetNoteColor();
     values.m_nOctave = Piano().GetOctave();
@@ -322,6 +328,8 @@ void CHarmovoDlg::SaveSettings() {
 }
 
 void CHarmovoDlg::OnStart() {
+    // A quiz keeps the Sa and the ragas it started with.
+    m_session.m_scaleOptions = {m_nSa, m_bAllRagas};
     m_quiz->Start(m_bTickCreated);
 }
 
@@ -373,6 +381,9 @@ void CHarmovoDlg::OnModeCommand(int mode) {
     } else {
         m_nMode = mode;
         ApplyMode();
+        // The Scale / Raga radio asks ragas in Carnatic mode and scales in Western mode.
+        if (!m_quiz->IsRunning() && m_session.m_nLevel >= 4)
+            m_quiz->ChooseLevelRadio(4);
     }
     Piano().setFocus();
 }
@@ -416,6 +427,16 @@ void CHarmovoDlg::OnSa() {
         m_nSa = int(notes.indexOf(dialog.textValue()));
         ApplyMode();
         OnOctaveChanged(&Piano(), Piano().GetOctave());
+    }
+    Piano().setFocus();
+}
+
+void CHarmovoDlg::OnRagasInQuiz(bool all) {
+    m_bAllRagas = all;
+    // A quiz under way keeps its ragas; the next one takes the choice.
+    if (!m_quiz->IsRunning()) {
+        m_session.m_scaleOptions.allRagas = all;
+        m_quiz->FillCandidates();
     }
     Piano().setFocus();
 }

@@ -115,6 +115,7 @@ private:
     void OnDisplayKeyNames();
     void OnNoteColor();
     void OnSa();
+    void OnRagasInQuiz(bool all);
     void OnMidiDevices();
     void OnHelp(const char* anchor);
     void OnAbout();
@@ -138,7 +139,8 @@ private:
     midi::CMIDIOutDevice m_outDevice;
     midi::CMIDIInDevice m_inDevice;
     int m_nMode = 1;
-    int m_nSa = 0; // the tonic's pitch class
+    int m_nSa = 0;            // the tonic's pitch class
+    bool m_bAllRagas = false; // a raga quiz asks every raga, not the first three
     int m_nKeyNames = 1;
     CPlaybackLink m_link;
     CQASession m_session;

@@ -3,9 +3,11 @@
 #include "NoteNames.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QASession.h"
+#include "quiz/RagaTable.h"
 #include "ui_HarmovoDlg.h"
 
 #include <QMainWindow>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -83,9 +85,10 @@ void CQuizPresenter::Tick() {
 }
 
 void CQuizPresenter::Start(bool tickRunning, CQuestionSource* source) {
-    for (QRadioButton* radio :
-         {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio, m_ui.level3Radio})
+    for (QRadioButton* radio : {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio,
+                                m_ui.level3Radio, m_ui.scaleRagaRadio})
         radio->setEnabled(false);
+    FillCandidates();
     if (!tickRunning)
         return;
     // The mid-octave levels ask around middle C: put Z on note 60.
@@ -107,8 +110,8 @@ void CQuizPresenter::Stop() {
     m_ui.actionStop->setEnabled(false);
     m_session.Stop();
     EnableDrill();
-    for (QRadioButton* radio :
-         {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio, m_ui.level3Radio})
+    for (QRadioButton* radio : {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio,
+                                m_ui.level3Radio, m_ui.scaleRagaRadio})
         radio->setEnabled(true);
     m_ui.answerText->setText("-");
     m_ui.ragaList->setCurrentIndex(-1);
@@ -138,7 +141,19 @@ void CQuizPresenter::ShowStoredLevel(int level) {
         m_ui.answerText->hide();
         m_ui.ragaList->show();
         m_ui.ragaList->setEnabled(false);
+        FillCandidates();
     }
+}
+
+void CQuizPresenter::FillCandidates() {
+    // At the note levels the hidden list keeps the ragas, as the window first shows them.
+    const int level = m_session.m_nLevel >= kRaga ? m_session.m_nLevel : kRaga;
+    const QSignalBlocker quiet(m_ui.ragaList);
+    m_ui.ragaList->clear();
+    for (const SScaleEntry& entry :
+         CRagaTable::Candidates(level, m_session.m_scaleOptions.allRagas))
+        m_ui.ragaList->addItem(QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())));
+    m_ui.ragaList->setCurrentIndex(-1);
 }
 
 void CQuizPresenter::EnableDrill() {
@@ -151,12 +166,17 @@ void CQuizPresenter::SetLevelChoice(int level, bool ragaList) {
     EnableDrill();
     m_ui.ragaList->setVisible(ragaList);
     m_ui.answerText->setVisible(!ragaList);
+    FillCandidates();
 }
 
 void CQuizPresenter::OnRagaSelected() {
-    if (m_session.m_nLevel >= kRaga && Is(m_session, SessionState::AwaitingAnswer)) {
+    if (m_session.m_nLevel >= kRaga && (Is(m_session, SessionState::AwaitingAnswer) ||
+                                        Is(m_session, SessionState::AnswerPending))) {
         m_ui.submitLink->SetLinkText(kSubmit);
         m_ui.playAnswerLink->SetLinkText(kPlayTheAnswer);
+        m_session.ChooseCandidate(m_ui.ragaList->currentIndex());
+        m_session.ComputeScore();
+        ShowScore();
     }
     FocusPiano();
 }

@@ -57,11 +57,14 @@ public:
     // Spells the answer afresh, e.g. after a mode change.
     void ShowAnswer();
     void ShowScore();
+    // The list holds the ragas (level 4) or scales (level 5) a quiz may ask.
+    void FillCandidates();
 
 private:
     void HideLinks();
     void ShowQuestionCaption();
     void SetLevelChoice(int level, bool ragaList);
+
     // The drill is offered at the levels whose answers are played on the piano.
     void EnableDrill();
     void FocusPiano();

@@ -44,7 +44,7 @@ TEST_F(HarmovoDlgTest, FirstRunShowsTheDefaultsAndSendsTheFirstInstrument) {
     EXPECT_EQ(Find<QComboBox>("instrumentList")->currentIndex(), 0);
     EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{ProgramChange(0)}));
     EXPECT_TRUE(Find<QRadioButton>("level0Radio")->isChecked());
-    EXPECT_FALSE(Find<QRadioButton>("scaleRagaRadio")->isEnabled());
+    EXPECT_TRUE(Find<QRadioButton>("scaleRagaRadio")->isEnabled());
     EXPECT_TRUE(Find<QAction>("actionWaitBeforeRetry")->isChecked());
     EXPECT_TRUE(Find<QAction>("actionWaitBeforeNewQuestion")->isChecked());
     EXPECT_EQ(Find<QLabel>("scoreLine")->text(), "-");

@@ -279,9 +279,10 @@ TEST_F(QuizInWindowTest, ModeChangesAreRefusedDuringAScaleQuiz) {
     Trigger("actionCarnaticMode");
     EXPECT_EQ(Window().Mode(), 1);
     EXPECT_TRUE(Find<QAction>("actionWesternMode")->isChecked());
-    // The scale level has no questions: the quiz ends on its own and the window stops it.
-    ASSERT_TRUE(TickUntil(SessionState::Idle));
-    EXPECT_EQ(Status(), "Test Complete");
+    // Stopped, the mode can change again.
+    Trigger("actionStop");
+    Trigger("actionCarnaticMode");
+    EXPECT_EQ(Window().Mode(), 0);
     EXPECT_TRUE(Find<QAction>("actionStart")->isEnabled());
 }
 
