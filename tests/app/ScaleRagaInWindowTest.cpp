@@ -1,0 +1,112 @@
+// The Scale / Raga level through the window, and the chosen Sa: ragas in Carnatic mode and
+// scales in Western mode, answered in the list, verified with Enter, with retries, replays
+// and the score as at every level; Carnatic names counted from Sa.
+#include "WindowFixture.h"
+
+#include "app/KeyNameLabel.h"
+#include "app/LinkLabel.h"
+#include "app/MessageArea.h"
+#include "platform/DialogRunner.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+class ScaleRagaInWindowTest : public WindowFixture {
+protected:
+    void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+    QComboBox& List() { return *Find<QComboBox>("ragaList"); }
+    // The learner picks entry index of the list.
+    void Choose(int index) {
+        List().setCurrentIndex(index);
+        emit List().activated(index);
+    }
+};
+
+TEST_F(ScaleRagaInWindowTest, AQuizOfRagasOrScalesIsAnsweredInTheList) {
+    struct SCase {
+        int mode;
+        int level;
+        QStringList firstEntries;
+    };
+    const SCase cases[] = {
+        {0, 4, {"Kanakangi", "Shankarabharanam", "Kalyani"}},
+        {1, 5, {"Major", "Natural Minor", "Harmonic Minor"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.level);
+        m_window.reset();
+        Put("Mode", c.mode);
+        Open();
+        auto* radio = Find<QRadioButton>("scaleRagaRadio");
+        ASSERT_TRUE(radio->isEnabled());
+        radio->click();
+        EXPECT_EQ(Session().m_nLevel, c.level);
+        EXPECT_FALSE(List().isHidden());
+        EXPECT_TRUE(Find<QLabel>("answerText")->isHidden());
+        for (int i = 0; i < c.firstEntries.size(); ++i)
+            EXPECT_EQ(List().itemText(i), c.firstEntries[i]);
+
+        ASSERT_TRUE(AskFirstQuestion());
+        EXPECT_EQ(Find<QGroupBox>("questionGroup")->title(), "Question 1/12");
+        EXPECT_TRUE(List().isEnabled());
+        EXPECT_TRUE(Find<CMessageArea>("messageArea")->Html().contains("Use the above ComboBox"));
+        const int asked = int(Session().m_vecCandidates.at(0));
+
+        // A wrong choice, verified with Enter; Enter again retries, which sounds it again.
+        Choose(asked == 0 ? 1 : 0);
+        EXPECT_TRUE(InState(SessionState::AnswerPending));
+        EXPECT_EQ(Find<CLinkLabel>("submitLink")->LinkText(), "<a>Submit</a>");
+        PressEnter();
+        Window().Tick();
+        Window().Tick();
+        EXPECT_EQ(Find<QLabel>("statusLine")->text(), "Wrong Answer...");
+        PressEnter();
+        ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AnswerPending));
+        // A replay, then the right choice.
+        Find<CLinkLabel>("replayQuestionLink")->activated();
+        ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AnswerPending));
+        Choose(asked);
+        PressEnter();
+        Window().Tick();
+        Window().Tick();
+        EXPECT_EQ(Find<QLabel>("statusLine")->text(), "Right Answer...");
+        PressEnter();
+        ASSERT_TRUE(PlayQuestion());
+        // Question 1: one retry (83.33); two choices for one answer cost nothing, one replay
+        // does (91.67). Question 2 enters at 100 and 100.
+        EXPECT_EQ(Find<QLabel>("scoreLine")->text(),
+                  "Score: 1/12  Accuracy: 91.67  Efficiency: 95.83");
+        Trigger("actionStop");
+    }
+}
+
+TEST_F(ScaleRagaInWindowTest, SaMovesTheCarnaticNamesAndIsRemembered) {
+    Put("Mode", 0);
+    Open();
+    const auto previous = platform::SetDialogRunner([](QDialog& dialog) {
+        auto& input = dynamic_cast<QInputDialog&>(dialog);
+        EXPECT_EQ(input.comboBoxItems().size(), 12);
+        input.setTextValue("D");
+        return int(QDialog::Accepted);
+    });
+    Trigger("actionSa");
+    platform::SetDialogRunner(previous);
+    EXPECT_EQ(Find<CKeyNameLabel>("naturalKeyLabel2")->text(), "N2  S  R2  G2  M1  P  D2");
+    EXPECT_EQ(Find<CKeyNameLabel>("sharpKeyLabel2")->text(), "N3  R1  G3  M2  D1");
+
+    ASSERT_TRUE(AskFirstQuestion());
+    ClickKey(62);
+    EXPECT_EQ(Find<QLabel>("answerText")->text(), "S[3] ");
+    Trigger("actionWesternMode");
+    EXPECT_EQ(Find<QLabel>("answerText")->text(), "D[3] ");
+    Close();
+    EXPECT_EQ(Stored("Sa").toInt(), 2);
+}
+
+} // namespace
