@@ -141,7 +141,11 @@ std::unique_ptr<IMIDIOutBackend> CBuiltInSynthDriver::OpenOutput(std::size_t ind
                                 "timgm6mb-soundfont");
     auto port = std::make_unique<CSynthPort>(soundFont, m_options, m_lossReporter);
     std::lock_guard lock(m_mutex);
-    m_opened = port->Engine();
+    // Under the lock, so a tuning set meanwhile reaches this port one way or the other.
+    if (m_justSa)
+        port->Engine()->SetJustIntonation(m_justSa);
+    std::erase_if(m_engines, [](const auto& engine) { return engine.expired(); });
+    m_engines.push_back(port->Engine());
     return port;
 }
 
@@ -162,7 +166,25 @@ std::string CBuiltInSynthDriver::FindSoundFont(const std::string& folder) {
 
 std::shared_ptr<CSynthEngine> CBuiltInSynthDriver::OpenedEngine() const {
     std::lock_guard lock(m_mutex);
-    return m_opened.lock();
+    return m_engines.empty() ? nullptr : m_engines.back().lock();
+}
+
+bool CBuiltInSynthDriver::SetJustIntonation(std::optional<int> sa) {
+    if (sa)
+        sa = ((*sa % 12) + 12) % 12;
+    std::lock_guard lock(m_mutex);
+    m_justSa = sa;
+    bool applied = true;
+    for (const auto& weak : m_engines) {
+        if (const auto engine = weak.lock())
+            applied = engine->SetJustIntonation(sa) && applied;
+    }
+    return applied;
+}
+
+std::optional<int> CBuiltInSynthDriver::JustIntonation() const {
+    std::lock_guard lock(m_mutex);
+    return m_justSa;
 }
 
 } // namespace midi

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ public:
     // The engine of the port opened last, while it is open (for offline rendering).
     std::shared_ptr<CSynthEngine> OpenedEngine() const;
 
+    // Tunes the synthesizer in just intonation above Sa pitch class sa (0 = C .. 11 = B), or
+    // back to equal temperament with nullopt: the open ports at once (notes sounding
+    // included), and the ports opened later. Any thread. The window finds the driver with
+    // CMIDISystem::Current().BuiltInSynth(). False when an open port refused the tuning.
+    bool SetJustIntonation(std::optional<int> sa);
+    std::optional<int> JustIntonation() const;
+
     // Shared with the open ports, whose loader thread or JACK may report at any time.
     class CLossReporter;
 
@@ -54,8 +62,9 @@ private:
 
     SOptions m_options;
     std::shared_ptr<CLossReporter> m_lossReporter;
-    mutable std::mutex m_mutex;
-    std::weak_ptr<CSynthEngine> m_opened;
+    mutable std::mutex m_mutex;                         // the engines and the tuning
+    std::vector<std::weak_ptr<CSynthEngine>> m_engines; // opened so far, last one last
+    std::optional<int> m_justSa;
 };
 
 } // namespace midi

@@ -31,6 +31,9 @@ namespace midi {
     X(fluid_synth_channel_pressure)                                                                \
     X(fluid_synth_pitch_bend)                                                                      \
     X(fluid_synth_system_reset)                                                                    \
+    X(fluid_synth_activate_octave_tuning)                                                          \
+    X(fluid_synth_activate_tuning)                                                                 \
+    X(fluid_synth_deactivate_tuning)                                                               \
     X(fluid_synth_write_float)                                                                     \
     X(fluid_synth_set_sample_rate)                                                                 \
     X(new_fluid_audio_driver)                                                                      \

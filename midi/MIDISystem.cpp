@@ -43,6 +43,14 @@ CMIDISystem::CMIDISystem(std::vector<std::unique_ptr<IMIDIDriver>> drivers)
             [this](const std::string& reason) { m_lossListeners.Notify(reason); });
 }
 
+CBuiltInSynthDriver* CMIDISystem::BuiltInSynth() const {
+    for (const auto& driver : m_drivers) {
+        if (auto* synth = dynamic_cast<CBuiltInSynthDriver*>(driver.get()))
+            return synth;
+    }
+    return nullptr;
+}
+
 int CMIDISystem::AddLossListener(MIDILossNotifier listener) {
     return m_lossListeners.Add(std::move(listener));
 }

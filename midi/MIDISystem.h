@@ -13,6 +13,8 @@
 
 namespace midi {
 
+class CBuiltInSynthDriver;
+
 class CMIDISystem {
 public:
     explicit CMIDISystem(std::vector<std::unique_ptr<IMIDIDriver>> drivers = {});
@@ -32,6 +34,10 @@ public:
     // Ids out of range raise CMIDIOutException / CMIDIInException.
     std::unique_ptr<IMIDIOutBackend> OpenOutput(std::uint32_t id) const;
     std::unique_ptr<IMIDIInBackend> OpenInput(std::uint32_t id) const;
+
+    // The built-in synthesizer among the drivers (for its own settings, such as just
+    // intonation), or nullptr when this system has none.
+    CBuiltInSynthDriver* BuiltInSynth() const;
 
     // Listeners hear, on any thread, that open ports were lost (see MIDILossNotifier).
     // Removing one waits for a call to it under way. The id is for RemoveLossListener.

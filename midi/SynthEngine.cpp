@@ -1,10 +1,22 @@
 #include "SynthEngine.h"
 
 #include "FluidSynthLibrary.h"
+#include "JustIntonation.h"
 
+#include <cmath>
 #include <new>
 
 namespace midi {
+
+namespace {
+
+// Where the just scale is kept among FluidSynth's tunings (its own numbering, apart from
+// the SoundFont's banks and programs).
+constexpr int kTuningBank = 0;
+constexpr int kTuningProgram = 0;
+constexpr int kPercussionChannel = 9;
+
+} // namespace
 
 CSynthEngine::CSynthEngine() : m_fluid(CFluidSynthLibrary::Get()) {
     m_settings = m_fluid.new_fluid_settings();
@@ -90,10 +102,47 @@ void CSynthEngine::HandleShortMsg(std::uint32_t packed) {
         m_fluid.fluid_synth_pitch_bend(m_synth, channel, data1 | data2 << 7);
         break;
     default:
-        if (status == 0xFF)
+        if (status == 0xFF) {
             m_fluid.fluid_synth_system_reset(m_synth);
+            // A reset returns the channels to equal temperament; the learner's choice stays.
+            std::lock_guard lock(m_tuningMutex);
+            if (m_justSa)
+                ApplyTuning();
+        }
         break;
     }
+}
+
+bool CSynthEngine::SetJustIntonation(std::optional<int> sa) {
+    std::lock_guard lock(m_tuningMutex);
+    m_justSa = sa;
+    return ApplyTuning();
+}
+
+bool CSynthEngine::ApplyTuning() {
+    // FluidSynth's own lock (threadsafe-api) keeps each call whole against the audio thread;
+    // apply = 1 retunes the notes already sounding.
+    bool applied = true;
+    if (m_justSa) {
+        std::array<double, 12> cents = CJustIntonation::CentOffsets(*m_justSa);
+        // FluidSynth turns a voice's pitch into a rate by whole cents, dropping the fraction
+        // (2.3 does): 701.955 would play at 701. The nearest whole cent errs by at most half
+        // of one, whichever way a version rounds.
+        for (double& offset : cents)
+            offset = std::round(offset);
+        applied = m_fluid.fluid_synth_activate_octave_tuning(m_synth, kTuningBank, kTuningProgram,
+                                                             "Just intonation", cents.data(),
+                                                             1) == FLUID_OK;
+    }
+    for (int channel = 0; channel < 16 && applied; ++channel) {
+        if (channel == kPercussionChannel)
+            continue;
+        const int result = m_justSa ? m_fluid.fluid_synth_activate_tuning(
+                                          m_synth, channel, kTuningBank, kTuningProgram, 1)
+                                    : m_fluid.fluid_synth_deactivate_tuning(m_synth, channel, 1);
+        applied = result == FLUID_OK;
+    }
+    return applied;
 }
 
 void CSynthEngine::Render(float* left, float* right, int frames) {

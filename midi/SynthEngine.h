@@ -37,6 +37,12 @@ public:
     // system reset; anything else is ignored. Never refuses a message.
     void HandleShortMsg(std::uint32_t packed);
 
+    // Tunes every key in just intonation above Sa pitch class sa (see CJustIntonation), or
+    // back to equal temperament with nullopt; sounding notes follow at once, and a system
+    // reset keeps the tuning. The percussion channel stays as it is: its keys are drums, not
+    // pitches. False when FluidSynth refuses the tuning (the keys keep the one they had).
+    bool SetJustIntonation(std::optional<int> sa);
+
     // Renders frames of stereo audio offline (no audio driver may be attached meanwhile).
     void Render(float* left, float* right, int frames);
 
@@ -45,11 +51,15 @@ public:
     const CFluidSynthLibrary& Fluid() const { return m_fluid; }
 
 private:
+    bool ApplyTuning(); // m_tuningMutex held
+
     const CFluidSynthLibrary& m_fluid;
     _fluid_hashtable_t* m_settings = nullptr;
     _fluid_synth_t* m_synth = nullptr;
     std::mutex m_programMutex;
     std::optional<std::uint8_t> m_programs[16];
+    std::mutex m_tuningMutex;
+    std::optional<int> m_justSa;
 };
 
 } // namespace midi

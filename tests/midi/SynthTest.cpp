@@ -7,6 +7,7 @@
 #include "midi/ScopedMIDISystem.h"
 #include "midi/ShortMsg.h"
 #include "midi/SynthEngine.h"
+#include "tests/midi/SynthFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,40 +23,9 @@ using midi::CBuiltInSynthDriver;
 using midi::CMIDIOutDevice;
 using midi::CShortMsg;
 
+using namespace synth_test;
+
 namespace {
-
-constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-constexpr double kRate = midi::CSynthEngine::kSampleRate;
-constexpr std::uint8_t kOcarina = 79;
-
-double Rms(const std::vector<float>& samples, std::size_t from, std::size_t to) {
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i)
-        sum += double(samples[i]) * samples[i];
-    return std::sqrt(sum / double(to - from));
-}
-
-// Fundamental by autocorrelation: the first lag whose correlation comes within 90 % of the
-// best one between 80 Hz and 2 kHz, refined between its neighbours.
-double Pitch(const std::vector<float>& x) {
-    const std::size_t minLag = std::size_t(kRate / 2000), maxLag = std::size_t(kRate / 80);
-    const std::size_t window = x.size() - maxLag - 1;
-    std::vector<double> r(maxLag + 2, 0.0);
-    for (std::size_t lag = minLag - 1; lag <= maxLag + 1; ++lag)
-        for (std::size_t i = 0; i < window; ++i)
-            r[lag] += double(x[i]) * x[i + lag];
-    double best = 0;
-    for (std::size_t lag = minLag; lag <= maxLag; ++lag)
-        best = std::max(best, r[lag]);
-    for (std::size_t lag = minLag; lag <= maxLag; ++lag) {
-        if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) {
-            const double a = r[lag - 1], b = r[lag], c = r[lag + 1];
-            const double shift = (a - c) / (2 * (a - 2 * b + c));
-            return kRate / (double(lag) + shift);
-        }
-    }
-    return 0;
-}
 
 // Strength of the partials 2 to 6 against the fundamental f.
 double OvertoneRatio(const std::vector<float>& x, double f) {
@@ -73,48 +43,6 @@ double OvertoneRatio(const std::vector<float>& x, double f) {
         overtones += magnitude(k * f);
     return overtones / magnitude(f);
 }
-
-class SynthTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(kSoundFont))
-            GTEST_SKIP() << "TimGM6mb.sf2 is not installed (apt-get install timgm6mb-soundfont)";
-        CBuiltInSynthDriver::SOptions options;
-        options.soundFont = kSoundFont;
-        options.audio = false;
-        options.loadInBackground = false;
-        auto driver = std::make_unique<CBuiltInSynthDriver>(options);
-        m_driver = driver.get();
-        std::vector<std::unique_ptr<midi::IMIDIDriver>> drivers;
-        drivers.push_back(std::move(driver));
-        m_system = std::make_unique<midi::CMIDISystem>(std::move(drivers));
-        m_device = std::make_unique<CMIDIOutDevice>(*m_system);
-        m_device->Open(0);
-        m_engine = m_driver->OpenedEngine();
-        ASSERT_NE(m_engine, nullptr);
-    }
-
-    std::vector<float> Render(double seconds) {
-        std::vector<float> left(std::size_t(seconds * kRate)), right(left.size());
-        m_engine->Render(left.data(), right.data(), int(left.size()));
-        return left;
-    }
-
-    // Plays a note for `seconds` and returns its steady part (after the attack).
-    std::vector<float> Note(std::uint8_t note, double seconds = 1.0) {
-        CShortMsg(0x90, note, 127).SendTo(*m_device);
-        Render(0.2);
-        auto held = Render(seconds);
-        CShortMsg(0x80, note, 0).SendTo(*m_device);
-        Render(3.0); // let the release and the reverb die away
-        return held;
-    }
-
-    CBuiltInSynthDriver* m_driver = nullptr;
-    std::unique_ptr<midi::CMIDISystem> m_system;
-    std::unique_ptr<CMIDIOutDevice> m_device;
-    std::shared_ptr<midi::CSynthEngine> m_engine;
-};
 
 } // namespace
 
