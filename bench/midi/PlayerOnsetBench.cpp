@@ -2,10 +2,12 @@
 // (placed by the least late note). With absolute deadlines lateness does not add up: the
 // last note of a long list is no later than a typical one. One run at the real 250 ms period; one
 // long run at a 20 ms period, whose wake-ups err the same way, for a stable 99th percentile in a
-// few seconds.
+// few seconds. Each also with the drone plucking on the same output: at its own one-second
+// period, and (20 ms only) at 7 ms, so that nearly every note of the question meets a pluck.
 #include "midi/LoopbackMIDI.h"
 #include "midi/MIDIOutDevice.h"
 #include "midi/MIDISystem.h"
+#include "quiz/Drone.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QuestionPlayer.h"
 
@@ -15,12 +17,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-void OnsetError(benchmark::State& state, std::chrono::milliseconds period, int notes) {
+void OnsetError(benchmark::State& state, std::chrono::milliseconds period, int notes,
+                std::optional<std::chrono::milliseconds> dronePeriod = std::nullopt) {
     midi::CLoopbackMIDI* loopback = nullptr;
     const auto system = midi::CLoopbackMIDI::CreateSystem({"Out"}, {}, loopback);
     midi::CMIDIOutDevice output(*system);
@@ -40,6 +44,11 @@ void OnsetError(benchmark::State& state, std::chrono::milliseconds period, int n
     timing.longListPeriod = period;
     player.SetTiming(timing);
     player.Start();
+    std::optional<CDrone> drone;
+    if (dronePeriod) {
+        drone.emplace(output, *dronePeriod);
+        drone->Start(2);
+    }
 
     std::vector<double> errors; // lateness in microseconds
     double drift = 0;           // lateness of the last note
@@ -54,7 +63,7 @@ void OnsetError(benchmark::State& state, std::chrono::milliseconds period, int n
         ended.wait(lock, [&] { return done; });
         std::vector<std::chrono::steady_clock::time_point> onsets;
         for (const auto& sent : loopback->Sent())
-            if ((sent.packed & 0xF0) == 0x90)
+            if ((sent.packed & 0xFF) == 0x90) // the player's channel, not the drone's
                 onsets.push_back(sent.time);
         // A deadline is never met early, so the least late note shows the schedule.
         auto base = onsets[0];
@@ -66,6 +75,13 @@ void OnsetError(benchmark::State& state, std::chrono::milliseconds period, int n
                 std::chrono::duration<double, std::micro>(onsets[k] - scheduled).count());
         }
         drift = errors.back();
+    }
+    if (drone) {
+        drone->Stop();
+        std::size_t plucks = 0;
+        for (const auto& sent : loopback->Sent())
+            plucks += (sent.packed & 0xFF) == (0x90 | CDrone::kChannel) ? 1 : 0;
+        state.counters["drone_plucks"] = double(plucks);
     }
     std::vector<double> magnitudes = errors;
     std::sort(magnitudes.begin(), magnitudes.end());
@@ -83,8 +99,29 @@ void BM_QuestionPlayerOnset_250ms(benchmark::State& state) {
 void BM_QuestionPlayerOnset_20ms(benchmark::State& state) {
     OnsetError(state, 20ms, 1000);
 }
+void BM_QuestionPlayerOnset_250ms_Drone(benchmark::State& state) {
+    OnsetError(state, 250ms, 40, CDrone::kPeriod);
+}
+void BM_QuestionPlayerOnset_20ms_Drone(benchmark::State& state) {
+    OnsetError(state, 20ms, 1000, CDrone::kPeriod);
+}
+void BM_QuestionPlayerOnset_20ms_Drone7ms(benchmark::State& state) {
+    OnsetError(state, 20ms, 1000, 7ms);
+}
 
 } // namespace
 
 BENCHMARK(BM_QuestionPlayerOnset_250ms)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_QuestionPlayerOnset_20ms)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_QuestionPlayerOnset_250ms_Drone)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_QuestionPlayerOnset_20ms_Drone)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_QuestionPlayerOnset_20ms_Drone7ms)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
