@@ -40,7 +40,7 @@ public:
     // Tunes every key in just intonation above Sa pitch class sa (see CJustIntonation), or
     // back to equal temperament with nullopt; sounding notes follow at once, and a system
     // reset keeps the tuning. The percussion channel stays as it is: its keys are drums, not
-    // pitches. False when FluidSynth refuses the tuning (the keys keep the one they had).
+    // pitches. False when FluidSynth refuses the tuning.
     bool SetJustIntonation(std::optional<int> sa);
 
     // Renders frames of stereo audio offline (no audio driver may be attached meanwhile).

@@ -4,6 +4,10 @@
 // long run at a 20 ms period, whose wake-ups err the same way, for a stable 99th percentile in a
 // few seconds. Each also with the drone plucking on the same output: at its own one-second
 // period, and (20 ms only) at 7 ms, so that nearly every note of the question meets a pluck.
+// Measured when the drone came (idle 2-core machine, 3 interleaved runs, p99 of 1000 notes at
+// 20 ms): off 0.61/0.74/1.04 ms, drone 0.43/0.78/1.34 ms, drone at 7 ms 0.16/0.79/1.54 ms; at
+// 250 ms (the worst of 40 notes, 5 runs) median 0.39 ms off, 0.36 ms with the drone. Under
+// other developers' builds every case reached 2-10 ms alike: the machine's noise, not the drone.
 #include "midi/LoopbackMIDI.h"
 #include "midi/MIDIOutDevice.h"
 #include "midi/MIDISystem.h"
