@@ -11,7 +11,9 @@
 #include "QuizRecorder.h"
 #include "Settings.h"
 #include "WeakNotesDrill.h"
+#include "midi/BuiltInSynthDriver.h"
 #include "midi/MIDIOutException.h"
+#include "midi/MIDISystem.h"
 #include "midi/ShortMsg.h"
 #include "piano/MIDIKeyboard.h"
 #include "platform/ColorChooser.h"
@@ -152,6 +154,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
 }
 
 CHarmovoDlg::~CHarmovoDlg() {
+    m_drone.Stop();
     m_session.RemoveObserver(m_recorder.get());
     m_session.RemoveObserver(m_drill.get());
     // Nothing may call back into this window once it starts to go: end the player, then the
@@ -184,6 +187,16 @@ void CHarmovoDlg::ConnectCommands() {
             &CHarmovoDlg::OnDisplayKeyNames);
     connect(m_ui->actionNoteColor, &QAction::triggered, this, &CHarmovoDlg::OnNoteColor);
     connect(m_ui->actionSa, &QAction::triggered, this, &CHarmovoDlg::OnSa);
+    connect(m_ui->actionDrone, &QAction::triggered, this, [this](bool on) {
+        m_bDrone = on;
+        ApplyDrone();
+        Piano().setFocus();
+    });
+    connect(m_ui->actionJustIntonation, &QAction::triggered, this, [this](bool on) {
+        m_bJustIntonation = on;
+        ApplyTuning();
+        Piano().setFocus();
+    });
     auto* ragas = new QActionGroup(this);
     ragas->addAction(m_ui->actionFirstThreeRagas);
     ragas->addAction(m_ui->actionAllRagas);
@@ -236,6 +249,10 @@ void CHarmovoDlg::Initialize() {
 
     m_nMode = stored.m_nMode;
     m_nSa = stored.m_nSa;
+    m_bDrone = stored.m_nDrone != 0;
+    m_bJustIntonation = stored.m_nJustIntonation != 0;
+    m_ui->actionDrone->setChecked(m_bDrone);
+    m_ui->actionJustIntonation->setChecked(m_bJustIntonation);
     m_bAllRagas = stored.m_nAllRagas != 0;
     (m_bAllRagas ? m_ui->actionAllRagas : m_ui->actionFirstThreeRagas)->setChecked(true);
     m_session.m_scaleOptions = {m_nSa, m_bAllRagas};
@@ -265,6 +282,8 @@ void CHarmovoDlg::Initialize() {
     m_session.m_evtTestComplete.Subscribe(this, &CHarmovoDlg::OnTestComplete);
     m_link.m_evtPlayed.Subscribe(this, &CHarmovoDlg::OnPlayed);
     m_player.Start();
+    ApplyTuning();
+    ApplyDrone();
     m_bTickCreated = true;
     if (m_options.startTickTimer)
         m_tickTimer.start();
@@ -285,6 +304,7 @@ void CHarmovoDlg::OpenDevices() {
     const std::unique_ptr<CSettings> stored = std::move(m_devicesToOpen);
     m_devices->OpenStored(*stored, *this);
     SendProgramChange();
+    ApplyTuning();
 }
 
 void CHarmovoDlg::Tick() {
@@ -303,6 +323,7 @@ void CHarmovoDlg::Shutdown() {
     // File | Exit ends the program even while the Statistics window is open.
     if (m_statistics)
         m_statistics->close();
+    m_drone.Stop();
     m_player.Quit();
     m_tickTimer.stop();
     OnStop();
@@ -314,6 +335,8 @@ void CHarmovoDlg::SaveSettings() {
     m_devices->Store(values);
     values.m_nMode = m_nMode;
     values.m_nSa = m_nSa;
+    values.m_nDrone = m_bDrone ? 1 : 0;
+    values.m_nJustIntonation = m_bJustIntonation ? 1 : 0;
     values.m_nAllRagas = m_bAllRagas ? 1 : 0;
     values.m_nKeyNames = m_nKeyNames;
     values.m_nNoteColor = Piano().GetNoteColor();
@@ -391,6 +414,7 @@ void CHarmovoDlg::OnModeCommand(int mode) {
 void CHarmovoDlg::ApplyMode() {
     (m_nMode == 0 ? m_ui->actionCarnaticMode : m_ui->actionWesternMode)->setChecked(true);
     m_keyNames->SetMode(m_nMode, m_nSa);
+    ApplyTuning();
     if (m_statistics) {
         m_statistics->SetNoteNamer(NoteNamer(m_nMode, m_nSa));
         ShowDrillPlan();
@@ -426,9 +450,39 @@ void CHarmovoDlg::OnSa() {
     if (platform::RunDialog(dialog) == QDialog::Accepted && notes.contains(dialog.textValue())) {
         m_nSa = int(notes.indexOf(dialog.textValue()));
         ApplyMode();
+        ApplyDrone();
         OnOctaveChanged(&Piano(), Piano().GetOctave());
     }
     Piano().setFocus();
+}
+
+void CHarmovoDlg::ApplyDrone() {
+    if (m_bDrone && !m_bShutDown)
+        m_drone.Start(m_nSa); // or moves a drone already sounding to the tonic
+    else
+        m_drone.Stop();
+}
+
+void CHarmovoDlg::ApplyTuning() {
+    const bool builtIn = m_devices->OutputName() == midi::CBuiltInSynthDriver::kName &&
+                         m_outDevice.GetState() == midi::CMIDIOutDevice::State::Opened;
+    const bool offered = m_nMode == CNoteNames::kCarnatic && builtIn;
+    m_ui->actionJustIntonation->setEnabled(offered);
+    m_ui->actionJustIntonation->setStatusTip(
+        offered   ? "Tunes the built-in synthesizer so that each svara is its pure ratio above Sa"
+        : builtIn ? "Just intonation is tuned to Sa: choose Carnatic Mode to use it"
+                  : "Only the Built-in Synthesizer can be retuned: other MIDI devices stay "
+                    "equal-tempered");
+    midi::CBuiltInSynthDriver* synth = midi::CMIDISystem::Current().BuiltInSynth();
+    if (synth == nullptr)
+        return;
+    const std::optional<int> tuning =
+        offered && m_bJustIntonation ? std::optional<int>(m_nSa) : std::nullopt;
+    if (!synth->SetJustIntonation(tuning) && !m_bTuningErrorShown) {
+        m_bTuningErrorShown = true;
+        ShowError(this, "The built-in synthesizer refused to retune (just intonation). It goes "
+                        "on sounding equal-tempered; everything else works as before.");
+    }
 }
 
 void CHarmovoDlg::OnRagasInQuiz(bool all) {
@@ -443,6 +497,7 @@ void CHarmovoDlg::OnRagasInQuiz(bool all) {
 
 void CHarmovoDlg::OnMidiDevices() {
     m_devices->Choose();
+    ApplyTuning();
     Piano().setFocus();
 }
 

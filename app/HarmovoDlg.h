@@ -9,6 +9,7 @@
 #include "midi/MIDIOutDevice.h"
 #include "midi/MIDIReceiver.h"
 #include "piano/PianoCtrlListener.h"
+#include "quiz/Drone.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QASession.h"
 #include "quiz/QuestionPlayer.h"
@@ -116,6 +117,11 @@ private:
     void OnNoteColor();
     void OnSa();
     void OnRagasInQuiz(bool all);
+    // The drone sounds while it is chosen, on the tonic.
+    void ApplyDrone();
+    // Just intonation is offered in Carnatic mode on the built-in synthesizer, and applied there
+    // when chosen; otherwise the synthesizer is equal-tempered.
+    void ApplyTuning();
     void OnMidiDevices();
     void OnHelp(const char* anchor);
     void OnAbout();
@@ -145,6 +151,10 @@ private:
     CPlaybackLink m_link;
     CQASession m_session;
     CQuestionPlayer m_player;
+    CDrone m_drone{m_outDevice};
+    bool m_bDrone = false;
+    bool m_bJustIntonation = false;
+    bool m_bTuningErrorShown = false;
     QTimer m_tickTimer;
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;

@@ -109,4 +109,45 @@ TEST_F(ScaleRagaInWindowTest, SaMovesTheCarnaticNamesAndIsRemembered) {
     EXPECT_EQ(Stored("Sa").toInt(), 2);
 }
 
+// The drone plucks on its own channel from the start when chosen, follows Sa and stops on its
+// own channel; just intonation is grayed, with the reason, where it cannot apply.
+TEST_F(ScaleRagaInWindowTest, TheDroneFollowsSaAndJustIntonationSaysWhyItIsGrayed) {
+    Put("Drone", 1);
+    Put("Mode", 0);
+    Open();
+    const auto sent = [this](std::vector<int> message) {
+        return QTest::qWaitFor(
+            [&] {
+                const auto all = Sent();
+                return std::find(all.begin(), all.end(), message) != all.end();
+            },
+            5000);
+    };
+    EXPECT_TRUE(Find<QAction>("actionDrone")->isChecked());
+    EXPECT_TRUE(sent({0xCE, 104, 0})); // its program, on channel 15
+    EXPECT_TRUE(sent({0x9E, 43, 45})); // Pa below Sa C, quietly
+
+    const auto previous = platform::SetDialogRunner([](QDialog& dialog) {
+        dynamic_cast<QInputDialog&>(dialog).setTextValue("D");
+        return int(QDialog::Accepted);
+    });
+    Trigger("actionSa");
+    platform::SetDialogRunner(previous);
+    EXPECT_TRUE(sent({0x9E, 45, 45})); // Pa below Sa D
+
+    Trigger("actionDrone");
+    EXPECT_TRUE(sent({0xBE, 123, 0})); // all notes off, on its channel only
+    const std::size_t after = Sent().size();
+    QTest::qWait(50);
+    EXPECT_EQ(Sent().size(), after);
+
+    // The loopback output is not the built-in synthesizer.
+    const QAction* tuning = Find<QAction>("actionJustIntonation");
+    EXPECT_FALSE(tuning->isEnabled());
+    EXPECT_TRUE(tuning->statusTip().startsWith("Only the Built-in Synthesizer can be retuned"));
+    Close();
+    EXPECT_EQ(Stored("Drone").toInt(), 0);
+    EXPECT_EQ(Stored("Sa").toInt(), 2);
+}
+
 } // namespace
