@@ -100,6 +100,8 @@ protected:
     void AnswerTheFirstQuestionOnAMIDIKeyboard(bool drill = false);
     bool ExitsNormally();
     std::string Settings();
+    // The rows of a query on the program's learning record.
+    Rows Record(const QString& sql);
 
     CJackServer m_jack;
     fs::path m_home;
@@ -165,6 +167,18 @@ bool EndToEndTest::ExitsNormally() {
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+Rows EndToEndTest::Record(const QString& sql) {
+    // Qt SQL loads its driver through an application object.
+    int argc = 1;
+    char name[] = "e2e_tests";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication reader(argc, argv);
+    return ReadRows(
+        QString::fromStdString(
+            (m_home / ".local/share/Quillbrook/harmovo/learning-record.sqlite").string()),
+        sql);
+}
+
 std::string EndToEndTest::Settings() {
     return ReadFile(m_home / ".config" / "Quillbrook" / "harmovo.conf");
 }
@@ -196,18 +210,12 @@ TEST_F(EndToEndTest, AProgramKilledMidQuizKeepsTheAnswersRecorded) {
     ::waitpid(m_app, nullptr, 0);
     m_app = -1;
 
-    int argc = 1;
-    char name[] = "e2e_tests";
-    char* argv[] = {name, nullptr};
-    const QCoreApplication reader(argc, argv);
-    const QString record = QString::fromStdString(
-        (m_home / ".local/share/Quillbrook/harmovo/learning-record.sqlite").string());
-    EXPECT_EQ(ReadRows(record, "PRAGMA integrity_check"), (Rows{{"ok"}}));
-    EXPECT_EQ(ReadRows(record, "SELECT ended_at, level, output_device, score FROM quizzes"),
+    EXPECT_EQ(Record("PRAGMA integrity_check"), (Rows{{"ok"}}));
+    EXPECT_EQ(Record("SELECT ended_at, level, output_device, score FROM quizzes"),
               (Rows{{"NULL", "0", "Learner In:in", "1"}}));
-    EXPECT_EQ(ReadRows(record, "SELECT count(*) FROM questions q JOIN attempts a ON"
-                               " a.question_id = q.id WHERE q.number = 1 AND a.attempt = 1 AND"
-                               " a.answer = q.notes AND a.right = 1 AND a.seconds >= 0"),
+    EXPECT_EQ(Record("SELECT count(*) FROM questions q JOIN attempts a ON"
+                     " a.question_id = q.id WHERE q.number = 1 AND a.attempt = 1 AND"
+                     " a.answer = q.notes AND a.right = 1 AND a.seconds >= 0"),
               (Rows{{"1"}}));
     EXPECT_EQ(Settings(), settings);
 }
@@ -222,14 +230,7 @@ TEST_F(EndToEndTest, ALearnerDrillsWeakNotes) {
     EXPECT_NE(Settings().find("Score=Score: 1/24  Accuracy: 100.00  Efficiency: 100.00"),
               std::string::npos)
         << Settings();
-    int argc = 1;
-    char name[] = "e2e_tests";
-    char* argv[] = {name, nullptr};
-    const QCoreApplication reader(argc, argv);
-    const QString record = QString::fromStdString(
-        (m_home / ".local/share/Quillbrook/harmovo/learning-record.sqlite").string());
-    EXPECT_EQ(ReadRows(record, "SELECT drill, questions, score FROM quizzes"),
-              (Rows{{"1", "24", "1"}}));
+    EXPECT_EQ(Record("SELECT drill, questions, score FROM quizzes"), (Rows{{"1", "24", "1"}}));
 }
 
 TEST_F(EndToEndTest, TheMIDIServerStoppingMidQuizLosesNothing) {
