@@ -19,6 +19,7 @@
 #include "platform/ColorChooser.h"
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
+#include "quiz/RagaTable.h"
 #include "stats/StatisticsDlg.h"
 #include "ui_HarmovoDlg.h"
 
@@ -519,6 +520,12 @@ void CHarmovoDlg::OnStatistics() {
         SStatisticsOptions options;
         if (m_options.clock)
             options.nowMs = m_options.clock;
+        options.scaleSameAs = [](const QString& name) {
+            const SScaleEntry* entry = CRagaTable::Find(name.toStdString());
+            return entry != nullptr ? QString::fromUtf8(entry->sameAs.data(),
+                                                        qsizetype(entry->sameAs.size()))
+                                    : QString();
+        };
         m_statistics = new CStatisticsDlg(m_recorder->Path(), std::move(options), this);
         // Its own window beside the quiz, not a sheet over it.
         m_statistics->setWindowFlag(Qt::Window);

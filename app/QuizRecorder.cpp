@@ -1,6 +1,7 @@
 #include "QuizRecorder.h"
 
 #include "quiz/QASession.h"
+#include "quiz/RagaTable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +10,17 @@ namespace {
 
 record::Notes NotesOf(const quiz::Question& notes) {
     return record::Notes(notes.begin(), notes.end());
+}
+
+// The name of a scale or raga of the session's list of candidates; empty for none (or at the
+// levels of notes).
+QString CandidateName(const CQASession& session, long long index) {
+    const auto candidates =
+        CRagaTable::Candidates(session.m_nLevel, session.m_scaleOptions.allRagas);
+    if (index < 0 || static_cast<std::size_t>(index) >= candidates.size())
+        return {};
+    const std::string_view name = candidates[static_cast<std::size_t>(index)].name;
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 int UtcOffsetAt(std::int64_t msUtc) {
@@ -76,8 +88,12 @@ void CQuizRecorder::OnQuestionAsked(const CQASession& session) {
         static_cast<std::size_t>(session.m_nCurrent) >= session.m_vecQuestions.size())
         return;
     m_questionNumber = session.m_nCurrent + 1;
-    m_asked = NotesOf(session.m_vecQuestions[static_cast<std::size_t>(session.m_nCurrent)]);
-    m_questionId = m_record.AddQuestion(*m_quizId, m_questionNumber, m_asked);
+    const auto current = static_cast<std::size_t>(session.m_nCurrent);
+    m_asked = NotesOf(session.m_vecQuestions[current]);
+    m_askedName = current < session.m_vecCandidates.size()
+                      ? CandidateName(session, static_cast<long long>(session.m_vecCandidates[current]))
+                      : QString();
+    m_questionId = m_record.AddQuestion(*m_quizId, m_questionNumber, m_asked, m_askedName);
     ReportIfStopped();
 }
 
@@ -102,6 +118,9 @@ void CQuizRecorder::OnAnswerJudged(const CQASession& session, bool right) {
     attempt.seconds = timing.seconds;
     attempt.asked = m_asked;
     attempt.answer = NotesOf(session.m_vecAnswer);
+    attempt.askedName = m_askedName;
+    if (!m_askedName.isEmpty())
+        attempt.answerName = CandidateName(session, session.m_nChosen);
     attempt.right = right;
     attempt.replays = static_cast<int>(session.m_nReplays);
     attempt.retries = static_cast<int>(session.m_nRetries);

@@ -58,6 +58,7 @@ private:
     std::optional<std::int64_t> m_questionId;
     int m_questionNumber = 0; // 1-based, of the question asked last
     record::Notes m_asked;    // its notes
+    QString m_askedName;      // the scale or raga it sounds; empty for notes
     int m_attempts = 0;       // its answers so far
     CAnswerTiming m_timing;
 };

@@ -89,6 +89,7 @@ void CQASession::StepPreparingQuestion() {
     m_strStatus = m_bFirstQuestion ? "Preparing the Question ..." : "Preparing Next Question ...";
     m_strInstructions.clear();
     m_vecAnswer.clear();
+    m_nChosen = -1;
     ++m_nCurrent;
     m_nRetries = 0;
     m_nReplays = 0;
@@ -319,6 +320,7 @@ void CQASession::ChooseCandidate(int chosen) {
     if (question == nullptr || m_nLevel < CRagaTable::kRagaLevel)
         return;
     m_vecAnswer = CRagaTable::Answer(m_nLevel, m_scaleOptions.allRagas, chosen, *question);
+    m_nChosen = m_vecAnswer.empty() ? -1 : chosen;
     ++m_nKeyPresses;
     SetState(SessionState::AnswerPending);
 }

@@ -103,6 +103,8 @@ public:
     // into CRagaTable::Candidates) each question sounds.
     SScaleQuizOptions m_scaleOptions;
     std::vector<std::size_t> m_vecCandidates;
+    // The candidate chosen as the current answer (an index into Candidates), -1 for none.
+    int m_nChosen = -1;
     int m_nQuestions = 0;
     int m_nCurrent = -1;
     quiz::Question m_vecAnswer;

@@ -65,6 +65,16 @@ std::span<const SScaleEntry> CRagaTable::Candidates(int level, bool allRagas) {
     return {};
 }
 
+const SScaleEntry* CRagaTable::Find(std::string_view name) {
+    for (const auto table : {Ragas(), Scales()}) {
+        for (const SScaleEntry& entry : table) {
+            if (entry.name == name)
+                return &entry;
+        }
+    }
+    return nullptr;
+}
+
 quiz::SSvaraLine CRagaTable::Ascent(const SScaleEntry& entry) {
     return quiz::ParseAscent(entry.ascent);
 }

@@ -35,6 +35,9 @@ public:
     // other level. The first three ragas keep their indexes in the list of all ragas.
     static std::span<const SScaleEntry> Candidates(int level, bool allRagas);
 
+    // The raga or scale of that name, nullptr for none.
+    static const SScaleEntry* Find(std::string_view name);
+
     // The entry's lines in semitones above the tonic, or why they are not well-formed.
     static quiz::SSvaraLine Ascent(const SScaleEntry& entry);
     static quiz::SSvaraLine Descent(const SScaleEntry& entry);

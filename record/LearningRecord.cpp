@@ -66,6 +66,11 @@ QVariant Bindable(const QString& text) {
     return text.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(text);
 }
 
+// A text that may be absent (a note question's name, no scale chosen): NULL when empty.
+QVariant OptionalText(const QString& text) {
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
 QString Describe(const QSqlError& error) {
     return Reason(error) + " (" + SqlErrorText(error) + ")";
 }
@@ -256,14 +261,16 @@ std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
 }
 
 std::optional<std::int64_t> CLearningRecord::AddQuestion(std::int64_t quizId, int number,
-                                                         const Notes& notes) {
+                                                         const Notes& notes,
+                                                         const QString& name) {
     if (!m_open)
         return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare("INSERT INTO questions(quiz_id, number, notes) VALUES(?, ?, ?)");
+    query.prepare("INSERT INTO questions(quiz_id, number, notes, name) VALUES(?, ?, ?, ?)");
     query.addBindValue(qint64(quizId));
     query.addBindValue(number);
     query.addBindValue(Bindable(FormatNotes(notes)));
+    query.addBindValue(OptionalText(name));
     QSqlError failure;
     if (!Exec(query, &failure)) {
         Fail("a question could not be recorded", Describe(failure));
@@ -282,7 +289,7 @@ bool CLearningRecord::AddAttempt(std::int64_t quizId, const SAttempt& attempt,
     if (ok) {
         QSqlQuery row(db);
         row.prepare("INSERT INTO attempts(question_id, attempt, answered_at, answer, right,"
-                    " replays, retries, seconds) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+                    " replays, retries, seconds, answer_name) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
         row.addBindValue(qint64(attempt.questionId));
         row.addBindValue(attempt.attempt);
         row.addBindValue(qint64(attempt.answeredAt));
@@ -292,15 +299,18 @@ bool CLearningRecord::AddAttempt(std::int64_t quizId, const SAttempt& attempt,
         row.addBindValue(attempt.retries);
         row.addBindValue(attempt.seconds ? QVariant(*attempt.seconds)
                                          : QVariant(QMetaType::fromType<double>()));
+        row.addBindValue(OptionalText(attempt.answerName));
         ok = Exec(row, &failure);
         const qint64 attemptId = ok ? row.lastInsertId().toLongLong() : 0;
 
         // Each question note with the note played in its place: the answer's note at the
-        // same position, none when the answer is shorter.
+        // same position, none when the answer is shorter. A scale or raga is judged whole, by
+        // name: its notes stay out of the figures of single notes.
+        const std::size_t asked = attempt.askedName.isEmpty() ? attempt.asked.size() : 0;
         QSqlQuery notes(db);
         notes.prepare(
             "INSERT INTO attempt_notes(attempt_id, position, asked, played) VALUES(?, ?, ?, ?)");
-        for (std::size_t i = 0; ok && i < attempt.asked.size(); ++i) {
+        for (std::size_t i = 0; ok && i < asked; ++i) {
             notes.bindValue(0, attemptId);
             notes.bindValue(1, int(i));
             notes.bindValue(2, attempt.asked[i]);

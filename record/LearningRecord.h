@@ -40,7 +40,8 @@ public:
 
     // Each returns the new row's id, or none when the record cannot serve.
     std::optional<std::int64_t> BeginQuiz(const SQuizStart& quiz);
-    std::optional<std::int64_t> AddQuestion(std::int64_t quizId, int number, const Notes& notes);
+    std::optional<std::int64_t> AddQuestion(std::int64_t quizId, int number, const Notes& notes,
+                                            const QString& name = {});
     // The attempt, its notes and the quiz's score so far, in one transaction.
     bool AddAttempt(std::int64_t quizId, const SAttempt& attempt, const SQuizScore& soFar);
     bool EndQuiz(std::int64_t quizId, std::int64_t endedAt, const SQuizScore& final);

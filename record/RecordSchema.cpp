@@ -60,6 +60,13 @@ const QStringList kSteps[] = {
     {
         "ALTER TABLE quizzes ADD COLUMN drill INTEGER NOT NULL DEFAULT 0",
     },
+    // 2 -> 3: the Scale / Raga level is answered by name. A question keeps the scale or raga
+    // it sounded and an attempt the one chosen; both stay NULL for questions of notes.
+    {
+        "ALTER TABLE questions ADD COLUMN name TEXT",
+        "ALTER TABLE attempts ADD COLUMN answer_name TEXT",
+        "CREATE INDEX questions_by_name ON questions(name) WHERE name IS NOT NULL",
+    },
 };
 static_assert(std::size(kSteps) == kVersion, "one migration step per version");
 

@@ -22,7 +22,7 @@ class QSqlDatabase;
 
 namespace record {
 
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 
 enum class MigrationResult {
     Current, // the file is at kVersion (perhaps after migrating)

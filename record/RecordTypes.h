@@ -45,6 +45,10 @@ struct SAttempt {
     int retries = 0; // retries of the question so far
     // From the end of the question's playback to Submit; none when no playback had ended.
     std::optional<double> seconds;
+    // At the Scale / Raga level: the scale or raga asked and the one chosen (empty for none
+    // chosen). A named question is judged by name, so its notes are not compared one by one.
+    QString askedName = {};
+    QString answerName = {};
 };
 
 // "60 64 67" and back; anything that is not a note in 0..127 is left out when reading.

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
 #include <atomic>
 
 namespace record {
@@ -51,6 +53,8 @@ SCondition Where(const SFilter& filter, bool withRange) {
     }
     if (filter.drillsOnly)
         terms << "q.drill = 1";
+    if (filter.scalesOnly)
+        terms << "q.level >= 4";
     condition.all = terms.isEmpty();
     condition.sql = condition.all ? QStringLiteral("1") : terms.join(" AND ");
     return condition;
@@ -226,6 +230,68 @@ std::vector<SConfusion> CStatisticsQuery::Confusions(int note, const SFilter& fi
     return confusions;
 }
 
+std::vector<SScaleFigures> CStatisticsQuery::ScaleFigures(const SFilter& filter) {
+    std::vector<SScaleFigures> figures;
+    if (!CanRead())
+        return figures;
+    const SCondition where = Where(filter, true);
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    // Only named questions are read, through their partial index; a record of single notes
+    // costs nothing here. Every attempt is read for the choices made instead, the first
+    // ones for the figures.
+    const QString sql = "SELECT q.mode, qu.name, a.attempt, a.right, a.seconds, a.answer_name"
+                        " FROM questions qu"
+                        " JOIN quizzes q ON q.id = qu.quiz_id"
+                        " JOIN attempts a ON a.question_id = qu.id"
+                        " WHERE qu.name IS NOT NULL AND " +
+                        where.sql;
+    if (!Run(query, sql, where.values))
+        return figures;
+    struct SSums {
+        SScaleFigures figures;
+        int timed = 0;
+        double seconds = 0.0;
+        std::map<QString, int> instead;
+    };
+    std::map<std::pair<int, QString>, SSums> sums;
+    while (query.next()) {
+        const int mode = query.value(0).toInt();
+        const QString name = query.value(1).toString();
+        SSums& s = sums[{mode, name}];
+        if (query.value(2).toInt() == 1) {
+            ++s.figures.asked;
+            s.figures.rightFirstTime += query.value(3).toInt() != 0 ? 1 : 0;
+            if (const QVariant seconds = query.value(4); !seconds.isNull()) {
+                ++s.timed;
+                s.seconds += seconds.toDouble();
+            }
+        }
+        const QString chosen = query.value(5).toString();
+        if (!chosen.isEmpty() && chosen != name)
+            ++s.instead[chosen];
+    }
+    if (query.lastError().isValid()) {
+        m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
+        return {};
+    }
+    for (auto& [key, s] : sums) {
+        SScaleFigures f = s.figures;
+        f.mode = key.first;
+        f.name = key.second;
+        if (s.timed > 0)
+            f.meanSeconds = s.seconds / s.timed;
+        for (const auto& [chosen, count] : s.instead) {
+            if (count > f.chosenInsteadCount) {
+                f.chosenInstead = chosen;
+                f.chosenInsteadCount = count;
+            }
+        }
+        figures.push_back(f);
+    }
+    return figures;
+}
+
 std::vector<SQuizPoint> CStatisticsQuery::Progress(const SFilter& filter) {
     std::vector<SQuizPoint> points;
     if (!CanRead())
@@ -306,7 +372,8 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error) {
     const QStringList header{"quiz started",  "level",    "mode",           "instrument",
                              "output device", "question", "question notes", "attempt",
                              "answered at",   "answer",   "right",          "replays",
-                             "retries",       "seconds"};
+                             "retries",       "seconds",        "scale or raga asked",
+                             "scale or raga chosen"};
     stream << header.join(',') << "\r\n";
     if (CanRead()) {
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -314,7 +381,7 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error) {
         // Attempts in the order they were given, which their ids keep without a sort.
         const QString sql = "SELECT q.started_at, q.level, q.mode, q.instrument, q.output_device,"
                             " qu.number, qu.notes, a.attempt, a.answered_at, a.answer, a.right,"
-                            " a.replays, a.retries, a.seconds"
+                            " a.replays, a.retries, a.seconds, qu.name, a.answer_name"
                             " FROM attempts a"
                             " JOIN questions qu ON qu.id = a.question_id"
                             " JOIN quizzes q ON q.id = qu.quiz_id"
@@ -335,7 +402,8 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error) {
                    << (query.value(10).toInt() != 0 ? '1' : '0') << ',' << query.value(11).toInt()
                    << ',' << query.value(12).toInt() << ','
                    << (seconds.isNull() ? QString() : QString::number(seconds.toDouble(), 'f', 3))
-                   << "\r\n";
+                   << ',' << CsvField(query.value(14).toString()) << ','
+                   << CsvField(query.value(15).toString()) << "\r\n";
         }
         if (query.lastError().isValid()) {
             m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";

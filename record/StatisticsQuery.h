@@ -25,6 +25,7 @@ struct SFilter {
     std::optional<int> level; // none: every level
     std::optional<int> mode;  // none: both naming modes
     bool drillsOnly = false;  // only the weak-notes drills (of any level unless one is set)
+    bool scalesOnly = false;  // only the Scale / Raga level (ragas and scales alike)
     DateRange range = DateRange::All;
     // "Now" for the date range and the streak: ms UTC and the learner's UTC offset now.
     std::int64_t now = 0;
@@ -44,6 +45,20 @@ struct SNoteFigures {
 struct SConfusion {
     int played = 0;
     int count = 0;
+};
+
+// A scale or raga, in the naming mode it was asked in, over the first tries of its questions.
+struct SScaleFigures {
+    QString name;
+    int mode = 0; // 0 Carnatic (a raga), 1 Western (a scale)
+    int asked = 0;
+    int rightFirstTime = 0;
+    std::optional<double> meanSeconds; // of those first tries
+    // The one chosen most often in its place over every attempt (ties: the first by name),
+    // and how often; empty when it was never confused.
+    QString chosenInstead;
+    int chosenInsteadCount = 0;
+    double Accuracy() const { return asked > 0 ? double(rightFirstTime) / asked : 0.0; }
 };
 
 // One quiz on the progress chart.
@@ -84,6 +99,8 @@ public:
     std::vector<SConfusion> Confusions(int note, const SFilter& filter);
     // Quizzes with at least one answer, oldest first.
     std::vector<SQuizPoint> Progress(const SFilter& filter);
+    // Every scale and raga asked, ordered by mode then name.
+    std::vector<SScaleFigures> ScaleFigures(const SFilter& filter);
     STotals Totals(const SFilter& filter);
 
     // Every attempt as CSV (RFC 4180: a header row, CRLF line ends, fields with a comma, a

@@ -5,6 +5,7 @@
 #include "stats/DrillPlanView.h"
 #include "stats/NoteMapPiano.h"
 #include "stats/ProgressChart.h"
+#include "stats/ScaleTable.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -23,8 +24,9 @@
 
 namespace {
 
-// The level filter's entry for the drills.
+// The level filter's entries for the drills and for the Scale / Raga level (ragas and scales).
 constexpr int kDrills = -2;
+constexpr int kScales = -3;
 
 QLabel* ValueLabel(const QString& name) {
     auto* label = new QLabel("0");
@@ -105,6 +107,7 @@ void CStatisticsDlg::BuildFilters(QHBoxLayout& row) {
     m_level->addItem("All levels", -1);
     for (int level = 0; level < LevelTexts().size(); ++level)
         m_level->addItem(LevelTexts()[level], level);
+    m_level->addItem("Scale / Raga", kScales);
     m_level->addItem("Weak Notes Drill", kDrills);
     m_mode = new QComboBox;
     m_mode->setObjectName("modeFilter");
@@ -192,6 +195,20 @@ QWidget* CStatisticsDlg::BuildFiguresPage() {
     auto* tabs = new QTabWidget;
     tabs->setObjectName("lowerTabs");
     tabs->addTab(progressTab, "&Progress");
+    auto* scalesTab = new QWidget;
+    auto* scales = new QVBoxLayout(scalesTab);
+    scales->setContentsMargins(0, 0, 0, 0);
+    m_scales = new CScaleTable;
+    m_scales->setObjectName("scaleTable");
+    m_scales->SetSameAs(m_options.scaleSameAs);
+    m_noScale = new QLabel("No scale or raga was asked with these filters. The Scale / Raga "
+                           "level asks them: ragas in Carnatic mode, scales in Western.");
+    m_noScale->setObjectName("noScaleLabel");
+    m_noScale->setWordWrap(true);
+    m_noScale->setAlignment(Qt::AlignCenter);
+    scales->addWidget(m_scales, 1);
+    scales->addWidget(m_noScale, 1);
+    tabs->addTab(scalesTab, "&Scales and ragas");
     m_plan = new CDrillPlanView;
     m_plan->setObjectName("drillPlan");
     tabs->addTab(m_plan, "Drill p&lan");
@@ -232,6 +249,7 @@ record::SFilter CStatisticsDlg::Filter() const {
     if (const int level = m_level->currentData().toInt(); level >= 0)
         filter.level = level;
     filter.drillsOnly = m_level->currentData().toInt() == kDrills;
+    filter.scalesOnly = m_level->currentData().toInt() == kScales;
     if (const int mode = m_mode->currentData().toInt(); mode >= 0)
         filter.mode = mode;
     filter.range = record::DateRange(m_range->currentData().toInt());
@@ -285,6 +303,7 @@ void CStatisticsDlg::Read() {
     const record::SFilter filter = Filter();
     const auto figures = m_query->NoteFigures(filter);
     const auto progress = m_query->Progress(filter);
+    const auto scales = m_query->ScaleFigures(filter);
     const record::STotals totals = m_query->Totals(filter);
     if (!m_query->IsOpen())
         return ShowProblem(m_query->Problem());
@@ -297,6 +316,9 @@ void CStatisticsDlg::Read() {
     m_chart->SetPoints(progress);
     m_chart->setVisible(!progress.empty());
     m_noQuiz->setVisible(progress.empty());
+    m_scales->SetFigures(scales);
+    m_scales->setVisible(!scales.empty());
+    m_noScale->setVisible(scales.empty());
     m_pages->setCurrentWidget(m_figuresPage);
     ShowConfusions();
 }

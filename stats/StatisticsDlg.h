@@ -15,6 +15,7 @@
 class CDrillPlanView;
 class CNoteMapPiano;
 class CProgressChart;
+class CScaleTable;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -81,6 +82,8 @@ private:
     QLabel* m_confusionTitle = nullptr;
     QListWidget* m_confusionList = nullptr;
     CProgressChart* m_chart = nullptr;
+    CScaleTable* m_scales = nullptr;
+    QLabel* m_noScale = nullptr;
     CDrillPlanView* m_plan = nullptr;
     QLabel* m_noQuiz = nullptr;
     QLabel* m_status = nullptr;

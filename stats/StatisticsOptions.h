@@ -14,4 +14,6 @@ struct SStatisticsOptions {
     std::function<int(std::int64_t msUtc)> utcOffset;
     // The name of a note on keys, tooltips and the confusion list. Empty: "C4", "C#4"...
     stats::NoteNamer noteName;
+    // What a scale or raga has the same notes as ("the major scale"). Empty: nothing said.
+    std::function<QString(const QString& name)> scaleSameAs;
 };

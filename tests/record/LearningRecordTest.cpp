@@ -86,6 +86,41 @@ TEST_F(LearningRecordTest, AQuizIsWrittenAsItHappens) {
     EXPECT_EQ(ReadRows(Path(), "PRAGMA user_version"), (Rows{{QString::number(record::kVersion)}}));
 }
 
+// A scale or raga is recorded by name: the one asked, the one chosen (none when nothing was
+// chosen), and no note-by-note comparison, which would count its notes as notes asked.
+TEST_F(LearningRecordTest, AScaleOrRagaIsRecordedByName) {
+    CLearningRecord record;
+    ASSERT_TRUE(record.Open(Path(), kNow));
+    const auto quiz = record.BeginQuiz({kNow, 0, 4, 0, 0, "Out", 12});
+    ASSERT_TRUE(quiz);
+    const record::Notes kalyani{60, 62, 64, 66, 67, 69, 71, 72, 71, 69, 67, 66, 64, 62, 60};
+    const record::Notes shankarabharanam{60, 62, 64, 65, 67, 69, 71, 72,
+                                         71, 69, 67, 65, 64, 62, 60};
+    const auto question = record.AddQuestion(*quiz, 1, kalyani, "Kalyani");
+    ASSERT_TRUE(question);
+    record::SAttempt none{*question, 1, kNow + 1000, kalyani, {}, false, 0, 0, 1.0};
+    none.askedName = "Kalyani";
+    record::SAttempt wrong{*question, 2, kNow + 2000, kalyani, shankarabharanam, false, 0, 1, 2.0};
+    wrong.askedName = "Kalyani";
+    wrong.answerName = "Shankarabharanam";
+    record::SAttempt right{*question, 3, kNow + 3000, kalyani, kalyani, true, 0, 2, 3.0};
+    right.askedName = "Kalyani";
+    right.answerName = "Kalyani";
+    for (const record::SAttempt& attempt : {none, wrong, right})
+        ASSERT_TRUE(record.AddAttempt(*quiz, attempt, {"Score: 1/12", 1, 1.0, 1.0}))
+            << record.Problem().toStdString();
+
+    EXPECT_EQ(ReadRows(Path(), "SELECT name FROM questions"), (Rows{{"Kalyani"}}));
+    EXPECT_EQ(ReadRows(Path(), "SELECT attempt, answer_name, right FROM attempts ORDER BY id"),
+              (Rows{{"1", "NULL", "0"}, {"2", "Shankarabharanam", "0"}, {"3", "Kalyani", "1"}}));
+    EXPECT_EQ(ReadRows(Path(), "SELECT count(*) FROM attempt_notes"), (Rows{{"0"}}));
+    // Questions of notes keep no name.
+    const auto notes = record.AddQuestion(*quiz, 2, {60});
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(ReadRows(Path(), "SELECT name FROM questions WHERE id = " + QString::number(*notes)),
+              (Rows{{"NULL"}}));
+}
+
 // Nothing played and no output device are recorded as empty texts, and recording goes on.
 TEST_F(LearningRecordTest, EmptyTextsAreRecorded) {
     CLearningRecord record;
@@ -128,15 +163,22 @@ TEST_F(LearningRecordTest, EarlierVersionsAreMigratedAndANewerOneLeftAsItIs) {
         " questions) VALUES(5, 0, 3, 0, 1, 'Out', 65)",
         "PRAGMA user_version = 1",
     };
+    // Version 2: the drills told apart, and a raga asked before names were kept.
+    QStringList version2 = version1.mid(0, version1.size() - 1);
+    version2 << "ALTER TABLE quizzes ADD COLUMN drill INTEGER NOT NULL DEFAULT 0"
+             << "INSERT INTO questions(quiz_id, number, notes) VALUES(1, 1, '60 61 64 65 67')"
+             << "PRAGMA user_version = 2";
     struct SCase {
         const char* name;
         QStringList statements;
-        Rows quizzes; // (level, drill) after the migration and a drill recorded
+        Rows quizzes;   // (level, drill) after the migration and a drill recorded
+        Rows questions; // (notes, name)
     };
     const SCase cases[] = {
         // Version 0: a database file nobody has written tables into.
-        {"version 0", {"CREATE TABLE unrelated(x)", "DROP TABLE unrelated"}, {{"0", "1"}}},
-        {"version 1", version1, {{"3", "0"}, {"0", "1"}}},
+        {"version 0", {"CREATE TABLE unrelated(x)", "DROP TABLE unrelated"}, {{"0", "1"}}, {}},
+        {"version 1", version1, {{"3", "0"}, {"0", "1"}}, {}},
+        {"version 2", version2, {{"3", "0"}, {"0", "1"}}, {{"60 61 64 65 67", "NULL"}}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +190,7 @@ TEST_F(LearningRecordTest, EarlierVersionsAreMigratedAndANewerOneLeftAsItIs) {
         drill.drill = true;
         EXPECT_TRUE(record.BeginQuiz(drill));
         EXPECT_EQ(ReadRows(Path(), "SELECT level, drill FROM quizzes ORDER BY id"), c.quizzes);
+        EXPECT_EQ(ReadRows(Path(), "SELECT notes, name FROM questions ORDER BY id"), c.questions);
         EXPECT_EQ(ReadRows(Path(), "PRAGMA user_version"),
                   (Rows{{QString::number(record::kVersion)}}));
     }

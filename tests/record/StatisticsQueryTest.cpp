@@ -52,6 +52,18 @@ std::string Show(const std::map<int, SFigures>& byNote) {
     return text;
 }
 
+// A row of the table of scales and ragas; seconds -1 for none.
+struct SScaleRow {
+    int mode;
+    std::string name;
+    int asked;
+    int right;
+    double seconds;
+    std::string instead;
+    int insteadCount;
+    friend bool operator==(const SScaleRow&, const SScaleRow&) = default;
+};
+
 } // namespace
 
 TEST(StatisticsQuery, NoteFiguresCountEachNoteOfTheFirstTriesOnly) {
@@ -182,6 +194,62 @@ TEST(StatisticsQuery, FiltersKeepTheQuizzesOfTheirLevelModeAndDays) {
         const auto confusions = query.Confusions(60, filter);
         EXPECT_EQ(confusions.empty() ? 0 : confusions.front().count, c.quizzes) << label;
     }
+}
+
+// Ragas and scales are counted by name in the mode they were asked in: Shankarabharanam and
+// the major scale keep rows of their own, and their notes never reach the figures of notes.
+TEST(StatisticsQuery, ScaleFiguresCountEachScaleOrRagaByNameAndMode) {
+    CRecordBuilder b;
+    std::int64_t at = kNow - 2 * kHourMs;
+    const auto ragas = b.Quiz({at, 4, 0});
+    auto ask = [&](std::int64_t quiz, const QString& asked,
+                   std::initializer_list<const char*> choices, double seconds = 2.0) {
+        const auto q = b.Question(quiz, {60, 62, 64, 60}, asked);
+        int attempt = 0;
+        for (const char* chosen : choices)
+            b.AnswerByName(quiz, q, asked, chosen, ++attempt, at += kMinuteMs, seconds);
+    };
+    ask(ragas, "Kalyani", {"Kalyani"}, 2.0);
+    ask(ragas, "Kalyani", {"Shankarabharanam", "Kanakangi", "Kalyani"}, 4.0);
+    ask(ragas, "Kalyani", {"Kanakangi", "Kalyani"}, 6.0);
+    ask(ragas, "Shankarabharanam", {"", "Shankarabharanam"}); // nothing chosen: no confusion
+    const auto scales = b.Quiz({at, 5, 1});
+    ask(scales, "Major", {"Major"}, 1.0);
+    ask(scales, "Lydian", {"Major", "Lydian"}, 3.0);
+    ask(scales, "Lydian", {"Dorian"}, 5.0); // ties go to the first name
+    b.Ask(b.Quiz({at, 0, 1}), {60}, {60}, at += kMinuteMs); // a note: no row here
+
+    CStatisticsQuery query(b.Path());
+    auto rows = [&](const SFilter& filter) {
+        std::vector<SScaleRow> out;
+        for (const record::SScaleFigures& f : query.ScaleFigures(filter))
+            out.push_back({f.mode, f.name.toStdString(), f.asked, f.rightFirstTime,
+                           f.meanSeconds.value_or(-1), f.chosenInstead.toStdString(),
+                           f.chosenInsteadCount});
+        return out;
+    };
+    const std::vector<SScaleRow> carnatic = {{0, "Kalyani", 3, 1, 4.0, "Kanakangi", 2},
+                                        {0, "Shankarabharanam", 1, 0, 2.0, "", 0}};
+    const std::vector<SScaleRow> western = {{1, "Lydian", 2, 0, 4.0, "Dorian", 1},
+                                       {1, "Major", 1, 1, 1.0, "", 0}};
+    std::vector<SScaleRow> both = carnatic;
+    both.insert(both.end(), western.begin(), western.end());
+    SFilter scalesOnly = AllOf();
+    scalesOnly.scalesOnly = true;
+    SFilter carnaticOnly = AllOf();
+    carnaticOnly.mode = 0;
+    SFilter level5 = AllOf();
+    level5.level = 5;
+    SFilter singleNotes = AllOf();
+    singleNotes.level = 0;
+    EXPECT_EQ(rows(AllOf()), both);
+    EXPECT_EQ(rows(scalesOnly), both);
+    EXPECT_EQ(rows(carnaticOnly), carnatic);
+    EXPECT_EQ(rows(level5), western);
+    EXPECT_TRUE(rows(singleNotes).empty());
+    // The notes of the soundings stay out of the piano map; the single note is there.
+    EXPECT_EQ(ByNote(query.NoteFigures(AllOf())), (std::map<int, SFigures>{{60, {1, 1, 1.0}}}));
+    EXPECT_EQ(query.Totals(scalesOnly).quizzes, 2);
 }
 
 TEST(StatisticsQuery, ProgressListsTheAnsweredQuizzesOldestFirst) {
@@ -439,6 +507,10 @@ TEST(StatisticsQuery, ExportWritesEveryAttemptAsRfc4180Lines) {
     b.Answer(first, q, {60, 64}, {60, 64}, 2, start + 70000, std::nullopt, 1, 1);
     const auto second = b.Quiz({start + kDayMs, 0, 1, 0, "Built-in Synthesizer", 0});
     b.Ask(second, {62}, {63}, start + kDayMs + 1000, 0.5);
+    const auto raga = b.Quiz({start + 2 * kDayMs, 4, 0, 0, "Built-in Synthesizer", 0});
+    const auto r = b.Question(raga, {60, 62, 64, 60}, "Kalyani");
+    b.AnswerByName(raga, r, "Kalyani", "", 1, start + 2 * kDayMs + 1000, 1.0);
+    b.AnswerByName(raga, r, "Kalyani", "Kanakangi", 2, start + 2 * kDayMs + 2000, 1.0);
 
     CStatisticsQuery query(b.Path());
     QTemporaryDir out;
@@ -449,13 +521,18 @@ TEST(StatisticsQuery, ExportWritesEveryAttemptAsRfc4180Lines) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray expected =
         "quiz started,level,mode,instrument,output device,question,question notes,attempt,"
-        "answered at,answer,right,replays,retries,seconds\r\n"
+        "answered at,answer,right,replays,retries,seconds,scale or raga asked,"
+        "scale or raga chosen\r\n"
         "2024-03-18T09:05:00.000Z,2,0,19,\"Synth \"\"A\"\", port 1\",1,60 64,1,"
-        "2024-03-18T09:06:01.500Z,60 65,0,1,0,2.250\r\n"
+        "2024-03-18T09:06:01.500Z,60 65,0,1,0,2.250,,\r\n"
         "2024-03-18T09:05:00.000Z,2,0,19,\"Synth \"\"A\"\", port 1\",1,60 64,2,"
-        "2024-03-18T09:06:10.000Z,60 64,1,1,1,\r\n"
+        "2024-03-18T09:06:10.000Z,60 64,1,1,1,,,\r\n"
         "2024-03-19T09:05:00.000Z,0,1,0,Built-in Synthesizer,1,62,1,"
-        "2024-03-19T09:05:01.000Z,63,0,0,0,0.500\r\n";
+        "2024-03-19T09:05:01.000Z,63,0,0,0,0.500,,\r\n"
+        "2024-03-20T09:05:00.000Z,4,0,0,Built-in Synthesizer,1,60 62 64 60,1,"
+        "2024-03-20T09:05:01.000Z,,0,0,0,1.000,Kalyani,\r\n"
+        "2024-03-20T09:05:00.000Z,4,0,0,Built-in Synthesizer,1,60 62 64 60,2,"
+        "2024-03-20T09:05:02.000Z,60 62 63 60,0,0,0,1.000,Kalyani,Kanakangi\r\n";
     EXPECT_EQ(csv.readAll().toStdString(), expected.toStdString());
 }
 

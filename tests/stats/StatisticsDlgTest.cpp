@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
 #include <QtCharts/QChart>
@@ -294,6 +295,53 @@ TEST_F(StatisticsDlgTest, AHiddenWindowReadsTheAnswersRecordedMeanwhileWhenShown
     dlg->show();
     EXPECT_EQ(Text(*dlg, "questionsValue"), "10");
     EXPECT_EQ(Pixel(*dlg, 72), "green");
+}
+
+// The Scale / Raga level's tab: a row per scale or raga in its naming mode, with what it has
+// the same notes as; the level filter keeps that level alone.
+TEST_F(StatisticsDlgTest, ScalesAndRagasHaveRowsOfTheirOwnByNameAndMode) {
+    const auto ragas = m_record.Quiz({kNow - kHourMs, 4, 0});
+    const auto kalyani = m_record.Question(ragas, {60, 62, 64, 60}, "Kalyani");
+    m_record.AnswerByName(ragas, kalyani, "Kalyani", "Shankarabharanam", 1, kNow - 50 * kMinuteMs);
+    m_record.AnswerByName(ragas, kalyani, "Kalyani", "Kalyani", 2, kNow - 49 * kMinuteMs);
+    const auto scales = m_record.Quiz({kNow - 30 * kMinuteMs, 5, 1});
+    const auto major = m_record.Question(scales, {60, 62, 64, 60}, "Major");
+    m_record.AnswerByName(scales, major, "Major", "Major", 1, kNow - 29 * kMinuteMs, 3.0);
+
+    SStatisticsOptions options = Options();
+    options.scaleSameAs = [](const QString& name) {
+        return name == "Kalyani" ? QString("Lydian") : QString();
+    };
+    auto dlg = Open(m_record.Path(), std::move(options));
+    auto* table = dlg->findChild<QTableWidget*>("scaleTable");
+    ASSERT_NE(table, nullptr);
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < table->columnCount(); ++column)
+                cells << table->item(row, column)->text();
+            out.push_back(cells.join(" | ").toStdString());
+        }
+        return out;
+    };
+    const std::vector<std::string> both = {
+        "Kalyani | Carnatic | 1 | 0 (0%) | 1.0 s | Shankarabharanam (1)",
+        "Major | Western | 1 | 1 (100%) | 3.0 s | -"};
+    EXPECT_EQ(rows(), both);
+    EXPECT_EQ(table->item(0, 0)->toolTip(), "The same notes as Lydian");
+    EXPECT_TRUE(table->item(1, 0)->toolTip().isEmpty());
+
+    Choose(*dlg, "levelFilter", "Scale / Raga");
+    EXPECT_EQ(rows(), both);
+    EXPECT_EQ(Text(*dlg, "quizzesValue"), "2");
+    EXPECT_EQ(Pixel(*dlg, 60), "white"); // the soundings' notes are not on the map
+    Choose(*dlg, "modeFilter", "Western");
+    EXPECT_EQ(rows(), std::vector<std::string>{both[1]});
+    Choose(*dlg, "levelFilter", "Single Note - Mid Octave");
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_TRUE(table->isHidden());
+    EXPECT_FALSE(dlg->findChild<QLabel*>("noScaleLabel")->isHidden());
 }
 
 TEST(ProgressChart, ALongRecordIsDrawnAsMeansOfConsecutiveQuizzes) {

@@ -62,8 +62,10 @@ public:
         return id.value_or(0);
     }
 
-    std::int64_t Question(std::int64_t quiz, const record::Notes& notes) {
-        const auto id = m_record.AddQuestion(quiz, ++m_number, notes);
+    // name: the scale or raga a question of the Scale / Raga level sounds.
+    std::int64_t Question(std::int64_t quiz, const record::Notes& notes,
+                          const QString& name = {}) {
+        const auto id = m_record.AddQuestion(quiz, ++m_number, notes, name);
         EXPECT_TRUE(id.has_value()) << m_record.Problem().toStdString();
         return id.value_or(0);
     }
@@ -84,6 +86,24 @@ public:
         attempt.retries = retries;
         attempt.seconds = seconds;
         EXPECT_TRUE(m_record.AddAttempt(quiz, attempt, score)) << m_record.Problem().toStdString();
+    }
+
+    // One answer to a question of the Scale / Raga level: the scale or raga chosen (empty for
+    // none), judged by name. The notes stand for the scales' soundings.
+    void AnswerByName(std::int64_t quiz, std::int64_t question, const QString& asked,
+                      const QString& chosen, int attemptNumber, std::int64_t at,
+                      std::optional<double> seconds = 1.0) {
+        record::SAttempt attempt;
+        attempt.questionId = question;
+        attempt.attempt = attemptNumber;
+        attempt.answeredAt = at;
+        attempt.asked = {60, 62, 64, 60};
+        attempt.answer = chosen.isEmpty() ? record::Notes{} : record::Notes{60, 62, 63, 60};
+        attempt.right = asked == chosen;
+        attempt.seconds = seconds;
+        attempt.askedName = asked;
+        attempt.answerName = chosen;
+        EXPECT_TRUE(m_record.AddAttempt(quiz, attempt, {})) << m_record.Problem().toStdString();
     }
 
     // A question asked and answered once, at the given moment.
