@@ -522,9 +522,9 @@ void CHarmovoDlg::OnStatistics() {
             options.nowMs = m_options.clock;
         options.scaleSameAs = [](const QString& name) {
             const SScaleEntry* entry = CRagaTable::Find(name.toStdString());
-            return entry != nullptr ? QString::fromUtf8(entry->sameAs.data(),
-                                                        qsizetype(entry->sameAs.size()))
-                                    : QString();
+            return entry != nullptr
+                       ? QString::fromUtf8(entry->sameAs.data(), qsizetype(entry->sameAs.size()))
+                       : QString();
         };
         m_statistics = new CStatisticsDlg(m_recorder->Path(), std::move(options), this);
         // Its own window beside the quiz, not a sheet over it.

@@ -90,9 +90,10 @@ void CQuizRecorder::OnQuestionAsked(const CQASession& session) {
     m_questionNumber = session.m_nCurrent + 1;
     const auto current = static_cast<std::size_t>(session.m_nCurrent);
     m_asked = NotesOf(session.m_vecQuestions[current]);
-    m_askedName = current < session.m_vecCandidates.size()
-                      ? CandidateName(session, static_cast<long long>(session.m_vecCandidates[current]))
-                      : QString();
+    m_askedName =
+        current < session.m_vecCandidates.size()
+            ? CandidateName(session, static_cast<long long>(session.m_vecCandidates[current]))
+            : QString();
     m_questionId = m_record.AddQuestion(*m_quizId, m_questionNumber, m_asked, m_askedName);
     ReportIfStopped();
 }

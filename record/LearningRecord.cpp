@@ -261,8 +261,7 @@ std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
 }
 
 std::optional<std::int64_t> CLearningRecord::AddQuestion(std::int64_t quizId, int number,
-                                                         const Notes& notes,
-                                                         const QString& name) {
+                                                         const Notes& notes, const QString& name) {
     if (!m_open)
         return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));

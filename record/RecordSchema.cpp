@@ -65,7 +65,9 @@ const QStringList kSteps[] = {
     {
         "ALTER TABLE questions ADD COLUMN name TEXT",
         "ALTER TABLE attempts ADD COLUMN answer_name TEXT",
-        "CREATE INDEX questions_by_name ON questions(name) WHERE name IS NOT NULL",
+        // Holds only the named questions, in the order they were asked: the scales' figures
+        // read it alone, without a look at a question row or at the questions of notes.
+        "CREATE INDEX questions_named ON questions(quiz_id, name) WHERE name IS NOT NULL",
     },
 };
 static_assert(std::size(kSteps) == kVersion, "one migration step per version");

@@ -16,9 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <utility>
-#include <atomic>
 
 namespace record {
 
@@ -237,8 +237,8 @@ std::vector<SScaleFigures> CStatisticsQuery::ScaleFigures(const SFilter& filter)
     const SCondition where = Where(filter, true);
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    // Only named questions are read, through their partial index; a record of single notes
-    // costs nothing here. Every attempt is read for the choices made instead, the first
+    // Only named questions are read, through their partial index in the order they were
+    // asked; a record of single notes costs nothing here. Every attempt is read for the choices made instead, the first
     // ones for the figures.
     const QString sql = "SELECT q.mode, qu.name, a.attempt, a.right, a.seconds, a.answer_name"
                         " FROM questions qu"
@@ -369,10 +369,21 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error) {
     }
     QTextStream stream(&out);
     stream.setEncoding(QStringConverter::Utf8);
-    const QStringList header{"quiz started",  "level",    "mode",           "instrument",
-                             "output device", "question", "question notes", "attempt",
-                             "answered at",   "answer",   "right",          "replays",
-                             "retries",       "seconds",        "scale or raga asked",
+    const QStringList header{"quiz started",
+                             "level",
+                             "mode",
+                             "instrument",
+                             "output device",
+                             "question",
+                             "question notes",
+                             "attempt",
+                             "answered at",
+                             "answer",
+                             "right",
+                             "replays",
+                             "retries",
+                             "seconds",
+                             "scale or raga asked",
                              "scale or raga chosen"};
     stream << header.join(',') << "\r\n";
     if (CanRead()) {

@@ -38,8 +38,7 @@ void CScaleTable::SetFigures(const std::vector<record::SScaleFigures>& figures) 
         setItem(row, Naming, Cell(f.mode == 0 ? "Carnatic" : "Western"));
         setItem(row, Asked, Cell(QString::number(f.asked)));
         const int percent = static_cast<int>(std::lround(f.Accuracy() * 100.0));
-        setItem(row, RightFirstTime,
-                Cell(QString("%1 (%2%)").arg(f.rightFirstTime).arg(percent)));
+        setItem(row, RightFirstTime, Cell(QString("%1 (%2%)").arg(f.rightFirstTime).arg(percent)));
         setItem(row, MeanTime,
                 Cell(f.meanSeconds ? QString("%1 s").arg(*f.meanSeconds, 0, 'f', 1) : "-"));
         setItem(row, ChosenInstead,

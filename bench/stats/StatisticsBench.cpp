@@ -38,8 +38,9 @@ void Check(bool ok, const QSqlQuery& query) {
     }
 }
 
-// 8,000 quizzes over 400 days, all four levels and both naming modes, 80,000 questions
-// (three notes at the multi-note levels), 100,000 answers.
+// 8,000 quizzes over 400 days, all four levels of notes and both naming modes, 80,000
+// questions (three notes at the multi-note levels), 100,000 answers. One quiz in ten is of
+// the Scale / Raga level instead, asking six ragas or scales by name.
 class CLargeRecord {
 public:
     CLargeRecord() : m_path(m_dir.filePath("learning-record.sqlite")) {
@@ -78,23 +79,29 @@ private:
                      " efficiency) VALUES(?, 3600, ?, ?, ?, 0, 'Built-in Synthesizer', ?, '', ?,"
                      " ?, ?)");
         QSqlQuery question(db);
-        question.prepare("INSERT INTO questions(quiz_id, number, notes) VALUES(?, ?, ?)");
+        question.prepare("INSERT INTO questions(quiz_id, number, notes, name) VALUES(?, ?, ?, ?)");
         QSqlQuery attempt(db);
         attempt.prepare("INSERT INTO attempts(question_id, attempt, answered_at, answer, right,"
-                        " replays, retries, seconds) VALUES(?, ?, ?, ?, ?, 0, ?, ?)");
+                        " replays, retries, seconds, answer_name) VALUES(?, ?, ?, ?, ?, 0, ?, ?,"
+                        " ?)");
+        const QStringList names[] = {
+            {"Kanakangi", "Shankarabharanam", "Kalyani", "Mohanam", "Hindolam", "Abhogi"},
+            {"Major", "Natural Minor", "Dorian", "Lydian", "Blues", "Whole Tone"}};
         QSqlQuery attemptNote(db);
         attemptNote.prepare(
             "INSERT INTO attempt_notes(attempt_id, position, asked, played) VALUES(?, ?, ?, ?)");
 
         for (int q = 0; q < kQuizzes; ++q) {
             const std::int64_t started = kNow - (kQuizzes - q) * (400 * kDayMs / kQuizzes);
-            const int level = q % 4;
-            const int notes = level >= 2 ? 3 : 1;
+            const bool scales = q % 10 == 9;
+            const int mode = (q / 4) % 2;
+            const int level = scales ? 4 + mode : q % 4;
+            const int notes = scales ? 8 : level >= 2 ? 3 : 1;
             int right = 0;
             quiz.addBindValue(qint64(started));
             quiz.addBindValue(qint64(started + 10 * 60 * 1000));
             quiz.addBindValue(level);
-            quiz.addBindValue((q / 4) % 2);
+            quiz.addBindValue(mode);
             quiz.addBindValue(kQuestionsPerQuiz);
             quiz.addBindValue(0);
             quiz.addBindValue(double(q % 10) / 10.0);
@@ -111,6 +118,9 @@ private:
                 question.addBindValue(quizId);
                 question.addBindValue(n);
                 question.addBindValue(askedText.join(' '));
+                const QString name = names[mode][n % 6];
+                question.addBindValue(scales ? QVariant(name)
+                                             : QVariant(QMetaType::fromType<QString>()));
                 Check(question.exec(), question);
                 const qint64 questionId = question.lastInsertId().toLongLong();
                 const bool retried = (q * kQuestionsPerQuiz + n) % kRetryEvery == 0;
@@ -129,11 +139,15 @@ private:
                     attempt.addBindValue(wrong ? 0 : 1);
                     attempt.addBindValue(tryNumber - 1);
                     attempt.addBindValue(1.0 + (n % 5) * 0.5);
+                    attempt.addBindValue(!scales
+                                             ? QVariant(QMetaType::fromType<QString>())
+                                             : QVariant(wrong ? names[mode][(n + 1) % 6] : name));
                     Check(attempt.exec(), attempt);
                     const qint64 attemptId = attempt.lastInsertId().toLongLong();
                     ++m_attempts;
                     right += wrong ? 0 : 1;
-                    for (int i = 0; i < notes; ++i) {
+                    // A scale or raga is judged by name, not note by note.
+                    for (int i = 0; i < (scales ? 0 : notes); ++i) {
                         attemptNote.addBindValue(attemptId);
                         attemptNote.addBindValue(i);
                         attemptNote.addBindValue(asked[std::size_t(i)]);
@@ -242,6 +256,17 @@ void BM_Progress(benchmark::State& state) {
         benchmark::DoNotOptimize(query.Progress(Filter(state)));
 }
 BENCHMARK(BM_Progress)
+    ->ArgName("range")
+    ->Arg(int(record::DateRange::All))
+    ->Arg(int(record::DateRange::Last30Days))
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ScaleFigures(benchmark::State& state) {
+    record::CStatisticsQuery query(Record().Path());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(query.ScaleFigures(Filter(state)));
+}
+BENCHMARK(BM_ScaleFigures)
     ->ArgName("range")
     ->Arg(int(record::DateRange::All))
     ->Arg(int(record::DateRange::Last30Days))

@@ -87,13 +87,13 @@ TEST_F(ScaleRagaInWindowTest, AQuizOfRagasOrScalesIsAnsweredInTheList) {
         // The record keeps the scale or raga asked and each one chosen, by name.
         const QString right = List().itemText(asked);
         const QString wrong = List().itemText(asked == 0 ? 1 : 0);
-        EXPECT_EQ(ReadRows(m_recordPath,
-                           QString("SELECT qu.name, a.answer_name, a.right FROM attempts a"
-                                   " JOIN questions qu ON qu.id = a.question_id"
-                                   " JOIN quizzes q ON q.id = qu.quiz_id WHERE q.level = %1"
-                                   " ORDER BY a.id")
-                               .arg(c.level)),
-                  (Rows{{right, wrong, "0"}, {right, right, "1"}}));
+        EXPECT_EQ(
+            ReadRows(m_recordPath, QString("SELECT qu.name, a.answer_name, a.right FROM attempts a"
+                                           " JOIN questions qu ON qu.id = a.question_id"
+                                           " JOIN quizzes q ON q.id = qu.quiz_id WHERE q.level = %1"
+                                           " ORDER BY a.id")
+                                       .arg(c.level)),
+            (Rows{{right, wrong, "0"}, {right, right, "1"}}));
     }
 }
 

@@ -216,7 +216,7 @@ TEST(StatisticsQuery, ScaleFiguresCountEachScaleOrRagaByNameAndMode) {
     const auto scales = b.Quiz({at, 5, 1});
     ask(scales, "Major", {"Major"}, 1.0);
     ask(scales, "Lydian", {"Major", "Lydian"}, 3.0);
-    ask(scales, "Lydian", {"Dorian"}, 5.0); // ties go to the first name
+    ask(scales, "Lydian", {"Dorian"}, 5.0);                 // ties go to the first name
     b.Ask(b.Quiz({at, 0, 1}), {60}, {60}, at += kMinuteMs); // a note: no row here
 
     CStatisticsQuery query(b.Path());
@@ -229,9 +229,9 @@ TEST(StatisticsQuery, ScaleFiguresCountEachScaleOrRagaByNameAndMode) {
         return out;
     };
     const std::vector<SScaleRow> carnatic = {{0, "Kalyani", 3, 1, 4.0, "Kanakangi", 2},
-                                        {0, "Shankarabharanam", 1, 0, 2.0, "", 0}};
+                                             {0, "Shankarabharanam", 1, 0, 2.0, "", 0}};
     const std::vector<SScaleRow> western = {{1, "Lydian", 2, 0, 4.0, "Dorian", 1},
-                                       {1, "Major", 1, 1, 1.0, "", 0}};
+                                            {1, "Major", 1, 1, 1.0, "", 0}};
     std::vector<SScaleRow> both = carnatic;
     both.insert(both.end(), western.begin(), western.end());
     SFilter scalesOnly = AllOf();

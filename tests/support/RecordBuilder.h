@@ -63,8 +63,7 @@ public:
     }
 
     // name: the scale or raga a question of the Scale / Raga level sounds.
-    std::int64_t Question(std::int64_t quiz, const record::Notes& notes,
-                          const QString& name = {}) {
+    std::int64_t Question(std::int64_t quiz, const record::Notes& notes, const QString& name = {}) {
         const auto id = m_record.AddQuestion(quiz, ++m_number, notes, name);
         EXPECT_TRUE(id.has_value()) << m_record.Problem().toStdString();
         return id.value_or(0);
