@@ -14,6 +14,7 @@ packages=(
     qt6-charts-dev libqt6opengl6-dev # Qt Charts needs OpenGL's CMake files, which it does not pull in
     googletest libgtest-dev libbenchmark-dev
     locales # the sources of the decimal-comma locale the tests build with localedef
+    desktop-file-utils appstream # the tests validate the desktop entry and the AppStream metainfo
 )
 
 missing=()
