@@ -200,7 +200,9 @@ void CPianoCtrl::ReleaseKey(int index) {
 
 void CPianoCtrl::KeyChanged(int index, bool wasOn, const piano::SRect& bounds) {
     Redraw(bounds);
-    if (!QAccessible::isActive() || m_layout.Key(static_cast<std::size_t>(index)).IsOn() == wasOn)
+    // Sent whether or not a screen reader listens, as Qt's own buttons do; the key's
+    // interface is made once and cached, so this costs little.
+    if (m_layout.Key(static_cast<std::size_t>(index)).IsOn() == wasOn)
         return;
     QAccessible::State changed;
     changed.pressed = true;
@@ -231,13 +233,11 @@ void CPianoCtrl::ShowError(const QString& text) {
 
 void CPianoCtrl::SetKeyNamer(KeyNamer namer) {
     m_keyNamer = std::move(namer);
-    if (QAccessible::isActive()) {
-        // Every key's name changes with the naming mode or the tonic.
-        for (int index = 0; index < static_cast<int>(m_layout.KeyCount()); ++index) {
-            QAccessibleEvent event(this, QAccessible::NameChanged);
-            event.setChild(index);
-            QAccessible::updateAccessibility(&event);
-        }
+    // Every key's name changes with the naming mode or the tonic.
+    for (int index = 0; index < static_cast<int>(m_layout.KeyCount()); ++index) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        event.setChild(index);
+        QAccessible::updateAccessibility(&event);
     }
 }
 
@@ -367,7 +367,7 @@ void CPianoCtrl::MoveFocusMark(int index) {
 
 void CPianoCtrl::NotifyKeyFocused() {
     const int index = FocusedKey();
-    if (index < 0 || !QAccessible::isActive())
+    if (index < 0)
         return;
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(index);

@@ -25,7 +25,8 @@ QString CPianoKeyAccessible::text(QAccessible::Text t) const {
 }
 
 QRect CPianoKeyAccessible::rect() const {
-    if (!isValid())
+    // As for Qt's widgets: a key not on the screen has no rectangle there.
+    if (!isValid() || !m_piano->isVisible())
         return {};
     // The outline's right column and bottom row belong to the key too.
     const piano::SRect bounds = m_piano->Layout().Key(static_cast<std::size_t>(m_index)).Bounds();
