@@ -7,6 +7,7 @@
 #include "piano/MIDIKeyboard.h"
 #include "platform/MessageBoxRecorder.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -201,16 +202,20 @@ TEST_F(PianoAccessibleTest, ThePressActionSoundsTheKeyOnceAndThenEndsIt) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Key(60)->state().pressed; }, 10000));
     EXPECT_EQ(m_log, (Log{"on 60", "off 60"}));
 
-    // A second press while the first still sounds strikes the key again, and the first press's
-    // end does not cut the second one short.
+    // A second press while the first still sounds strikes the key again and is held for its
+    // own full time: the first press's end does not cut it short. (Timers never fire early;
+    // on a machine too slow to press within the first hold, there is simply no restrike.)
     m_log.clear();
     press->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(int(CPianoCtrl::kClickHold.count() / 2));
+    QElapsedTimer second;
+    second.start();
     press->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(m_log, (Log{"on 60", "off 60", "on 60"}));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_log.size() >= 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Key(60)->state().pressed; }, 10000));
+    EXPECT_GE(second.elapsed(), CPianoCtrl::kClickHold.count());
     QTest::qWait(int(2 * CPianoCtrl::kClickHold.count()));
     EXPECT_EQ(m_log, (Log{"on 60", "off 60", "on 60", "off 60"}));
-    EXPECT_FALSE(Key(60)->state().pressed);
 
     // Actions of other names do nothing.
     press->doAction(QAccessibleActionInterface::toggleAction());
