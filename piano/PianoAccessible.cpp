@@ -23,8 +23,12 @@ void CPianoAccessible::Install() {
 }
 
 QAccessibleInterface* CPianoAccessible::Create(const QString& className, QObject* object) {
-    // Qt asks with each class name of the object's hierarchy, most derived first.
+    // Qt asks with each class name of the object's hierarchy, most derived first. Only the
+    // two pianos themselves answer: a class made from them for another use (the Statistics
+    // window's note map, whose keys select rather than play) keeps what Qt gives a widget.
     if (className != QLatin1String("CMIDIKeyboard") && className != QLatin1String("CPianoCtrl"))
+        return nullptr;
+    if (className != QLatin1String(object->metaObject()->className()))
         return nullptr;
     auto* piano = qobject_cast<CPianoCtrl*>(object);
     return piano ? new CPianoAccessible(piano) : nullptr;

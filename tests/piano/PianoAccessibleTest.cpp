@@ -100,6 +100,25 @@ TEST_F(PianoAccessibleTest, EveryPianoControlHasKeysOnceInitialized) {
     EXPECT_EQ(piano->child(64)->text(QAccessible::Name), "E[6]");
 }
 
+namespace {
+
+// A class made from the piano for another use, as the Statistics window's note map is.
+class CPianoLikeMap : public CPianoCtrl {
+    Q_OBJECT
+};
+
+} // namespace
+
+TEST_F(PianoAccessibleTest, AClassMadeFromThePianoKeepsThePlainWidgetInterface) {
+    CPianoLikeMap map;
+    map.resize(579, 83);
+    map.Initialize();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&map);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->childCount(), 0);
+    EXPECT_NE(iface->text(QAccessible::Name), "Piano");
+}
+
 TEST_F(PianoAccessibleTest, KeyInterfacesAreStableAndGoWithThePiano) {
     auto other = std::make_unique<CMIDIKeyboard>();
     other->resize(579, 83);
@@ -451,3 +470,5 @@ TEST_F(PianoFocusTest, TheFocusMarkIsDrawnOnlyWithTheOptionAndTheFocus) {
     m_piano->SetArrowKeyNavigation(false);
     EXPECT_EQ(Image(), unfocused);
 }
+
+#include "PianoAccessibleTest.moc"
