@@ -186,6 +186,10 @@ void CHarmovoDlg::ConnectCommands() {
     connect(m_ui->actionWesternMode, &QAction::triggered, this, [this] { OnModeCommand(1); });
     connect(m_ui->actionDisplayKeyNames, &QAction::triggered, this,
             &CHarmovoDlg::OnDisplayKeyNames);
+    connect(m_ui->actionArrowKeysMoveBetweenKeys, &QAction::toggled, this, [this](bool on) {
+        Piano().SetArrowKeyNavigation(on);
+        Piano().setFocus();
+    });
     connect(m_ui->actionNoteColor, &QAction::triggered, this, &CHarmovoDlg::OnNoteColor);
     connect(m_ui->actionSa, &QAction::triggered, this, &CHarmovoDlg::OnSa);
     connect(m_ui->actionDrone, &QAction::triggered, this, [this](bool on) {
@@ -260,6 +264,7 @@ void CHarmovoDlg::Initialize() {
     ApplyMode();
     m_nKeyNames = stored.m_nKeyNames;
     m_ui->actionDisplayKeyNames->setChecked(m_nKeyNames != 0);
+    m_ui->actionArrowKeysMoveBetweenKeys->setChecked(stored.m_arrowKeyNavigation);
     piano.SetNoteColor(stored.m_nNoteColor);
     piano.SetOctave(static_cast<unsigned char>(stored.m_nOctave));
     {
@@ -340,6 +345,7 @@ void CHarmovoDlg::SaveSettings() {
     values.m_nJustIntonation = m_bJustIntonation ? 1 : 0;
     values.m_nAllRagas = m_bAllRagas ? 1 : 0;
     values.m_nKeyNames = m_nKeyNames;
+    values.m_arrowKeyNavigation = m_ui->actionArrowKeysMoveBetweenKeys->isChecked();
     values.m_nNoteColor = Piano().GetNoteColor();
     values.m_nOctave = Piano().GetOctave();
     values.m_nInstrument = m_ui->instrumentList->currentIndex();
@@ -415,6 +421,8 @@ void CHarmovoDlg::OnModeCommand(int mode) {
 void CHarmovoDlg::ApplyMode() {
     (m_nMode == 0 ? m_ui->actionCarnaticMode : m_ui->actionWesternMode)->setChecked(true);
     m_keyNames->SetMode(m_nMode, m_nSa);
+    // A screen reader names the piano's keys as the answer text spells the notes.
+    Piano().SetKeyNamer(NoteNamer(m_nMode, m_nSa));
     ApplyTuning();
     if (m_statistics) {
         m_statistics->SetNoteNamer(NoteNamer(m_nMode, m_nSa));

@@ -22,6 +22,7 @@ constexpr auto kSa = "Sa";
 constexpr auto kDrone = "Drone";
 constexpr auto kJustIntonation = "JustIntonation";
 constexpr auto kAllRagas = "AllRagas";
+constexpr auto kArrowKeyNavigation = "ArrowKeysMoveBetweenKeys";
 
 constexpr int kOctaves = 5;
 constexpr int kInstruments = 128;
@@ -77,6 +78,7 @@ void CSettings::Load(QSettings& store) {
     m_nDrone = ReadInt(store, kDrone, defaults.m_nDrone) != 0 ? 1 : 0;
     m_nJustIntonation = ReadInt(store, kJustIntonation, defaults.m_nJustIntonation) != 0 ? 1 : 0;
     m_nAllRagas = ReadInt(store, kAllRagas, defaults.m_nAllRagas) != 0 ? 1 : 0;
+    m_arrowKeyNavigation = ReadInt(store, kArrowKeyNavigation, 0) != 0;
 
     store.endGroup();
 }
@@ -101,6 +103,7 @@ bool CSettings::Save(QSettings& store, bool writeScore) const {
     store.setValue(kDrone, m_nDrone);
     store.setValue(kJustIntonation, m_nJustIntonation);
     store.setValue(kAllRagas, m_nAllRagas);
+    store.setValue(kArrowKeyNavigation, m_arrowKeyNavigation ? 1 : 0);
     store.endGroup();
     store.sync();
     // A format error met while reading does not stop the write; only an access error does.

@@ -31,6 +31,8 @@ public:
     int m_nDrone = 0;          // 1: the drone sounds during practice and quizzes
     int m_nJustIntonation = 0; // 1: the built-in synthesizer tunes to Sa in Carnatic mode
     int m_nAllRagas = 0;       // 1: a raga quiz asks every raga, 0: the first three
+    // The arrow keys move a focus mark between the piano's keys.
+    bool m_arrowKeyNavigation = false;
 
     // Reads every value in the stored order. Missing values keep their defaults; values that
     // would index past a table or select nothing fall back to their defaults too.

@@ -111,6 +111,8 @@ void CMIDIKeyboard::keyPressEvent(QKeyEvent* event) {
             StepOctaveUp();
     } else if (nChar == platform::vk::kBack) {
         StepOctaveDown();
+    } else if (HandleNavigationKey(*event, repeat)) {
+        // The arrow keys' option is on: the focus mark moved, or Space pressed its key.
     } else if (!repeat) {
         PlayKey(nChar);
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The piano played from the computer keyboard: seventeen keys of the bottom two rows play a
 // span of seventeen semitones, an octave setting moves the span, and every key message is
-// passed on to the listeners (the window drives the quiz with Enter).
+// passed on to the listeners (the window drives the quiz with Enter). With the control's
+// arrow-key option on, Left, Right, Home, End and Space work the focus mark as well; none of
+// them plays a note.
 //
 // A held key strikes its note once. Besides the repeats the window system flags, a press of
 // a key already down is a repeat, and so is a release followed at once by a press of the same

@@ -11,6 +11,8 @@ class CNotchedWhiteKey : public CPianoKey {
 public:
     bool HitTest(SPoint pt) const override;
     SRect Bounds() const override { return {m_lower.left, 0, m_lower.right, m_lower.bottom}; }
+    // The lower part: the full width of the key, with no black key beside it.
+    SRect Face() const override { return m_lower; }
 
     const SRect& Upper() const { return m_upper; }
     const SRect& Lower() const { return m_lower; }

@@ -1,17 +1,44 @@
 #include "piano/PianoCtrl.h"
 
+#include "piano/PianoAccessible.h"
 #include "piano/QtKeyPainter.h"
 #include "platform/MessageBox.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
+#include <array>
+
+namespace {
+
+// Left, Right, Home, End and Space, alone or with Shift: with Ctrl, Alt or Meta they stay
+// the window's shortcuts.
+bool IsNavigationKey(const QKeyEvent& event) {
+    if ((event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 CPianoCtrl::CPianoCtrl(QWidget* parent) : QWidget(parent) {
     // Moves without a button must arrive too: they end the capture outside the keys.
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
+    CPianoAccessible::Install();
 }
 
 CPianoCtrl::~CPianoCtrl() = default;
@@ -38,10 +65,13 @@ void CPianoCtrl::NoteOn(unsigned char note, std::uint32_t color) {
         ShowError(QStringLiteral("Note out of range."));
         return;
     }
+    const int index = note - GetLowNote();
+    piano::CPianoKey& key = m_layout.Key(static_cast<std::size_t>(index));
+    const bool wasOn = key.IsOn();
     piano::SRect bounds;
-    m_layout.Key(note - GetLowNote()).TurnOn(color, bounds);
+    key.TurnOn(color, bounds);
     NotifyNoteOn(note);
-    Redraw(bounds);
+    KeyChanged(index, wasOn, bounds);
 }
 
 void CPianoCtrl::NoteOff(unsigned char note) {
@@ -51,10 +81,13 @@ void CPianoCtrl::NoteOff(unsigned char note) {
         ShowError(QStringLiteral("Note out of range."));
         return;
     }
+    const int index = note - GetLowNote();
+    piano::CPianoKey& key = m_layout.Key(static_cast<std::size_t>(index));
+    const bool wasOn = key.IsOn();
     piano::SRect bounds;
-    m_layout.Key(note - GetLowNote()).TurnOff(bounds);
+    key.TurnOff(bounds);
     NotifyNoteOff(note);
-    Redraw(bounds);
+    KeyChanged(index, wasOn, bounds);
 }
 
 void CPianoCtrl::AddListener(CPianoCtrlListener* listener) {
@@ -78,6 +111,7 @@ void CPianoCtrl::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     piano::CQtKeyPainter keyPainter(painter);
     m_layout.Paint(keyPainter);
+    PaintFocusMark(painter);
 }
 
 void CPianoCtrl::mousePressEvent(QMouseEvent* event) {
@@ -147,17 +181,35 @@ void CPianoCtrl::changeEvent(QEvent* event) {
 }
 
 void CPianoCtrl::PressKey(int index) {
+    piano::CPianoKey& key = m_layout.Key(static_cast<std::size_t>(index));
+    const bool wasOn = key.IsOn();
     piano::SRect bounds;
-    m_layout.Key(static_cast<std::size_t>(index)).TurnOn(m_noteColor, bounds);
+    key.TurnOn(m_noteColor, bounds);
     NotifyNoteOn(static_cast<unsigned char>(GetLowNote() + index));
-    Redraw(bounds);
+    KeyChanged(index, wasOn, bounds);
 }
 
 void CPianoCtrl::ReleaseKey(int index) {
+    piano::CPianoKey& key = m_layout.Key(static_cast<std::size_t>(index));
+    const bool wasOn = key.IsOn();
     piano::SRect bounds;
-    m_layout.Key(static_cast<std::size_t>(index)).TurnOff(bounds);
+    key.TurnOff(bounds);
     NotifyNoteOff(static_cast<unsigned char>(GetLowNote() + index));
+    KeyChanged(index, wasOn, bounds);
+}
+
+void CPianoCtrl::KeyChanged(int index, bool wasOn, const piano::SRect& bounds) {
     Redraw(bounds);
+    // Sent whether or not a screen reader listens, as Qt's own buttons do; the key's
+    // interface is made once and cached, so this costs little.
+    if (m_layout.Key(static_cast<std::size_t>(index)).IsOn() == wasOn)
+        return;
+    QAccessible::State changed;
+    changed.pressed = true;
+    changed.checked = true; // see CPianoKeyAccessible::state
+    QAccessibleStateChangeEvent event(this, changed);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
 }
 
 void CPianoCtrl::Redraw(const piano::SRect& bounds) {
@@ -177,4 +229,168 @@ QPoint CPianoCtrl::ConfinedPoint(QPoint point) const {
 
 void CPianoCtrl::ShowError(const QString& text) {
     platform::ShowMessageBox(this, text, QStringLiteral("Error"), platform::MessageIcon::Error);
+}
+
+void CPianoCtrl::SetKeyNamer(KeyNamer namer) {
+    m_keyNamer = std::move(namer);
+    // Every key's name changes with the naming mode or the tonic.
+    for (int index = 0; index < static_cast<int>(m_layout.KeyCount()); ++index) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        event.setChild(index);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString CPianoCtrl::KeyName(unsigned char note) const {
+    return m_keyNamer ? m_keyNamer(note) : WesternKeyName(note);
+}
+
+QString CPianoCtrl::WesternKeyName(unsigned char note) {
+    static constexpr std::array<const char*, 12> kLetters = {"C",  "C#", "D",  "D#", "E",  "F",
+                                                             "F#", "G",  "G#", "A",  "A#", "B"};
+    // Octave 1 starts at note 36, the C at the piano's low end; counting from ten octaves
+    // below it keeps the arithmetic on positive numbers for every note.
+    constexpr int kOctaveOneC = 36;
+    const int fromC = note - kOctaveOneC + 120;
+    return QStringLiteral("%1[%2]")
+        .arg(QLatin1String(kLetters[static_cast<std::size_t>(fromC % 12)]))
+        .arg(fromC / 12 - 9);
+}
+
+void CPianoCtrl::SetArrowKeyNavigation(bool on) {
+    if (on == m_arrowKeyNavigation)
+        return;
+    m_arrowKeyNavigation = on;
+    update();
+    if (on && hasFocus())
+        NotifyKeyFocused();
+}
+
+int CPianoCtrl::FocusedKey() const {
+    if (!m_arrowKeyNavigation || m_focusedKey < 0 ||
+        m_focusedKey >= static_cast<int>(m_layout.KeyCount()))
+        return -1;
+    return m_focusedKey;
+}
+
+void CPianoCtrl::ClickKey(int index) {
+    if (!m_initialized || index < 0 || index >= static_cast<int>(m_layout.KeyCount()))
+        return;
+    // A key still sounding from an earlier click is struck again: two presses, two notes.
+    if (m_clicks.count(index) != 0 && m_layout.Key(static_cast<std::size_t>(index)).IsOn())
+        ReleaseKey(index);
+    const unsigned serial = ++m_clickSerial;
+    m_clicks[index] = serial;
+    PressKey(index);
+    QTimer::singleShot(kClickHold, this, [this, index, serial] {
+        const auto click = m_clicks.find(index);
+        if (click == m_clicks.end() || click->second != serial)
+            return;
+        m_clicks.erase(click);
+        ReleaseKey(index);
+    });
+}
+
+bool CPianoCtrl::HandleNavigationKey(const QKeyEvent& event, bool repeat) {
+    if (!m_arrowKeyNavigation || !IsNavigationKey(event))
+        return false;
+    const int last = static_cast<int>(m_layout.KeyCount()) - 1;
+    if (last < 0)
+        return true; // no keys yet: the key is still the piano's
+    switch (event.key()) {
+    case Qt::Key_Left:
+        MoveFocusMark(std::max(0, m_focusedKey - 1));
+        break;
+    case Qt::Key_Right:
+        MoveFocusMark(std::min(last, m_focusedKey + 1));
+        break;
+    case Qt::Key_Home:
+        MoveFocusMark(0);
+        break;
+    case Qt::Key_End:
+        MoveFocusMark(last);
+        break;
+    default: // Space
+        if (!repeat)
+            ClickKey(m_focusedKey);
+        break;
+    }
+    return true;
+}
+
+bool CPianoCtrl::event(QEvent* event) {
+    // While they move the focus mark, no window shortcut may take these keys.
+    if (event->type() == QEvent::ShortcutOverride && m_arrowKeyNavigation &&
+        IsNavigationKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CPianoCtrl::keyPressEvent(QKeyEvent* event) {
+    if (HandleNavigationKey(*event, event->isAutoRepeat()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void CPianoCtrl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (FocusedKey() >= 0) {
+        update();
+        // Qt announces the piano itself once this handler has returned; the marked key is
+        // announced after that, so that the screen reader's focus lands on the key.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus())
+                    NotifyKeyFocused();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void CPianoCtrl::focusOutEvent(QFocusEvent* event) {
+    if (FocusedKey() >= 0)
+        update();
+    QWidget::focusOutEvent(event);
+}
+
+void CPianoCtrl::MoveFocusMark(int index) {
+    if (index == m_focusedKey)
+        return;
+    m_focusedKey = index;
+    update();
+    NotifyKeyFocused();
+}
+
+void CPianoCtrl::NotifyKeyFocused() {
+    const int index = FocusedKey();
+    if (index < 0)
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
+
+void CPianoCtrl::PaintFocusMark(QPainter& painter) const {
+    const int index = FocusedKey();
+    if (index < 0 || !hasFocus())
+        return;
+    // A ring two pixels wide just inside the key's outline.
+    const piano::SRect face = m_layout.Key(static_cast<std::size_t>(index)).Face();
+    const QRect inside(QPoint(face.left + 1, face.top + 1),
+                       QPoint(face.right - 1, face.bottom - 1));
+    if (inside.isEmpty())
+        return;
+    const QColor color(piano::RedOf(kFocusMarkColor), piano::GreenOf(kFocusMarkColor),
+                       piano::BlueOf(kFocusMarkColor));
+    const int thickness = std::min({2, inside.width(), inside.height()});
+    painter.fillRect(inside.left(), inside.top(), inside.width(), thickness, color);
+    painter.fillRect(inside.left(), inside.bottom() - thickness + 1, inside.width(), thickness,
+                     color);
+    painter.fillRect(inside.left(), inside.top(), thickness, inside.height(), color);
+    painter.fillRect(inside.right() - thickness + 1, inside.top(), thickness, inside.height(),
+                     color);
 }

@@ -8,6 +8,10 @@
 // CPianoCtrl::CBlackKey and piano::CBlackKey are the same class. Aliases rather than a
 // Qt-free base class keep QWidget the only base, so nothing of the geometry's interface
 // leaks into the widget's.
+//
+// Screen readers see the piano through CPianoAccessible: one child per key, named by the key
+// namer, pressed while the key is down. An option lets the arrow keys move a focus mark from
+// key to key, for learners who play without the mouse.
 
 #include "piano/BlackKey.h"
 #include "piano/KeyLayout.h"
@@ -20,13 +24,20 @@
 #include "piano/WhiteKeyMiddle.h"
 #include "piano/WhiteKeyRight.h"
 
+#include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
+
+class QKeyEvent;
+class QPainter;
 
 class CPianoCtrl : public QWidget {
     Q_OBJECT
@@ -41,6 +52,15 @@ public:
     static constexpr std::uint32_t kDefaultNoteColor = piano::Rgb(0, 150, 250);
     static constexpr unsigned char kLowNote = 36;
     static constexpr unsigned char kHighNote = 100;
+    // Where the focus mark starts: middle C.
+    static constexpr unsigned char kFirstFocusedNote = 60;
+    // How long a key pressed by ClickKey sounds: long enough to be heard.
+    static constexpr std::chrono::milliseconds kClickHold{300};
+    // The colour of the focus mark: plain to see on white, black and lit keys.
+    static constexpr std::uint32_t kFocusMarkColor = piano::Rgb(255, 140, 0);
+
+    // The name a screen reader gives a key.
+    using KeyNamer = std::function<QString(unsigned char note)>;
 
     explicit CPianoCtrl(QWidget* parent = nullptr);
     ~CPianoCtrl() override;
@@ -67,6 +87,24 @@ public:
     void NotifyNoteOff(unsigned char note);
     void NotifyOctaveChanged(unsigned char octave);
 
+    // An empty namer restores the default, WesternKeyName.
+    void SetKeyNamer(KeyNamer namer);
+    QString KeyName(unsigned char note) const;
+    // The letter and octave as the answer text spells them: "C[3]" for 60, "F#[1]" for 42.
+    static QString WesternKeyName(unsigned char note);
+
+    // On: Left and Right move the focus mark from key to key, Home and End to the lowest and
+    // highest key, Space presses the marked key. Off (the default): those keys keep whatever
+    // meaning they have without it, and nothing is drawn.
+    void SetArrowKeyNavigation(bool on);
+    bool ArrowKeyNavigation() const { return m_arrowKeyNavigation; }
+    // Index of the key with the focus mark while the option is on and keys exist, else -1.
+    int FocusedKey() const;
+
+    // Presses a key as a mouse click does: its note on at once (the listeners are told), and
+    // off after kClickHold. GUI thread only.
+    void ClickKey(int index);
+
     bool IsInitialized() const { return m_initialized; }
     bool IsMouseCaptured() const { return m_mouseGrab.has_value(); }
     bool IsCursorConfined() const { return m_cursorConfined; }
@@ -81,6 +119,14 @@ protected:
             notify(*m_listeners[i]);
     }
 
+    // A navigation key (while the option is on) moves the focus mark or presses the marked
+    // key, and true is returned; repeat tells an auto-repeated press, which presses nothing.
+    bool HandleNavigationKey(const QKeyEvent& event, bool repeat);
+
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -91,6 +137,11 @@ private:
     void PressKey(int index);
     void ReleaseKey(int index);
     void Redraw(const piano::SRect& bounds);
+    // Repaints a key whose on state may have changed and tells assistive technology.
+    void KeyChanged(int index, bool wasOn, const piano::SRect& bounds);
+    void MoveFocusMark(int index);
+    void NotifyKeyFocused();
+    void PaintFocusMark(QPainter& painter) const;
     QPoint ConfinedPoint(QPoint point) const;
     void ShowError(const QString& text);
 
@@ -102,4 +153,11 @@ private:
     std::optional<piano::CMouseGrab> m_mouseGrab; // engaged while the control holds the capture
     int m_pressedKey = -1;                        // key held down by the mouse
     std::vector<CPianoCtrlListener*> m_listeners;
+    KeyNamer m_keyNamer;
+    bool m_arrowKeyNavigation = false;
+    int m_focusedKey = kFirstFocusedNote - kLowNote;
+    // Per key pressed by ClickKey: the number of its latest click, so that an earlier click's
+    // timer does not cut a later click short.
+    std::unordered_map<int, unsigned> m_clicks;
+    unsigned m_clickSerial = 0;
 };

@@ -23,6 +23,8 @@ public:
     virtual void Paint(IKeyPainter& painter) const = 0;
     // The smallest rectangle holding the whole key.
     virtual SRect Bounds() const = 0;
+    // The part of the key that no other key overlaps: where a focus mark can be seen.
+    virtual SRect Face() const { return Bounds(); }
 
     // Both set bounds to the rectangle that must be redrawn after the change: the key's.
     void TurnOn(std::uint32_t color, SRect& bounds) {

@@ -46,6 +46,7 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
     EXPECT_TRUE(s.m_bWaitBeforeRetry);
     EXPECT_TRUE(s.m_bWaitBeforeNewQuestion);
     EXPECT_TRUE(s.m_strScore.isEmpty());
+    EXPECT_FALSE(s.m_arrowKeyNavigation);
 }
 
 struct SStoredCase {
@@ -109,6 +110,17 @@ TEST_F(SettingsTest, WaitsAreTrueForAnyNonZeroValue) {
     EXPECT_TRUE(s.m_bWaitBeforeNewQuestion);
 }
 
+TEST_F(SettingsTest, TheArrowKeysOptionIsOnForANonZeroNumberOnly) {
+    const struct {
+        QVariant stored;
+        bool expected;
+    } cases[] = {{1, true}, {7, true}, {0, false}, {"on", false}};
+    for (const auto& c : cases) {
+        Put("ArrowKeysMoveBetweenKeys", c.stored);
+        EXPECT_EQ(Loaded().m_arrowKeyNavigation, c.expected) << c.stored.toString().toStdString();
+    }
+}
+
 TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
     CSettings written;
     written.m_nInputDevice = 1;
@@ -126,6 +138,7 @@ TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
     written.m_nDrone = 1;
     written.m_nJustIntonation = 1;
     written.m_nAllRagas = 1;
+    written.m_arrowKeyNavigation = true;
 
     Put("Score", "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
     {
@@ -148,6 +161,7 @@ TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
     EXPECT_EQ(read.m_nDrone, 1);
     EXPECT_EQ(read.m_nJustIntonation, 1);
     EXPECT_EQ(read.m_nAllRagas, 1);
+    EXPECT_TRUE(read.m_arrowKeyNavigation);
 
     {
         auto store = Store();

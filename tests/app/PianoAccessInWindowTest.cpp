@@ -1,0 +1,108 @@
+// The piano as the window sets it up for a screen reader: its keys named as the answer text
+// spells the notes in the mode and Sa in force, and the Preferences option that lets the
+// arrow keys move between the keys, remembered between runs.
+#include "WindowFixture.h"
+
+#include "app/NoteNames.h"
+#include "platform/DialogRunner.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QInputDialog>
+#include <QMenu>
+
+namespace {
+
+class PianoAccessInWindowTest : public WindowFixture {
+protected:
+    void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+    QString KeyName(unsigned note) {
+        return QAccessible::queryAccessibleInterface(&Piano())
+            ->child(int(note) - 36)
+            ->text(QAccessible::Name);
+    }
+    // Every key's name is the answer text of its note alone.
+    void ExpectNamesAsTheAnswer(int mode, int sa) {
+        for (unsigned note = 36; note <= 100; ++note) {
+            const QString answer = QString::fromStdString(
+                CNoteNames::FormatAnswer(mode, {static_cast<std::uint8_t>(note)}, sa));
+            ASSERT_EQ(KeyName(note), answer.trimmed()) << note << " mode " << mode << " sa " << sa;
+        }
+    }
+    void ChooseSa(const char* note) {
+        const auto previous = platform::SetDialogRunner([note](QDialog& dialog) {
+            dynamic_cast<QInputDialog&>(dialog).setTextValue(note);
+            return int(QDialog::Accepted);
+        });
+        Trigger("actionSa");
+        platform::SetDialogRunner(previous);
+    }
+};
+
+} // namespace
+
+TEST_F(PianoAccessInWindowTest, KeysAreNamedAsTheAnswerTextSpellsThemInEachModeAndSa) {
+    Open();
+    EXPECT_EQ(KeyName(60), "C[3]");
+    EXPECT_EQ(KeyName(66), "F#[3]");
+    ExpectNamesAsTheAnswer(CNoteNames::kWestern, 0);
+
+    Trigger("actionCarnaticMode");
+    EXPECT_EQ(KeyName(60), "S[3]");
+    EXPECT_EQ(KeyName(66), "M2[3]");
+    ExpectNamesAsTheAnswer(CNoteNames::kCarnatic, 0);
+
+    ChooseSa("D");
+    EXPECT_EQ(KeyName(62), "S[3]");
+    EXPECT_EQ(KeyName(60), "N2[2]");
+    ExpectNamesAsTheAnswer(CNoteNames::kCarnatic, 2);
+
+    Trigger("actionWesternMode");
+    EXPECT_EQ(KeyName(62), "D[3]") << "Western names do not move with Sa";
+    ExpectNamesAsTheAnswer(CNoteNames::kWestern, 2);
+}
+
+TEST_F(PianoAccessInWindowTest, StoredModeAndSaNameTheKeysFromTheStart) {
+    Put("Mode", 0);
+    Put("Sa", 7);
+    Open();
+    EXPECT_EQ(KeyName(67), "S[3]");
+    ExpectNamesAsTheAnswer(CNoteNames::kCarnatic, 7);
+}
+
+TEST_F(PianoAccessInWindowTest, TheArrowKeysOptionIsOffByDefaultAndRemembered) {
+    Open();
+    auto* option = Find<QAction>("actionArrowKeysMoveBetweenKeys");
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->text(), "Arrow Keys Move Between Piano Keys");
+    EXPECT_TRUE(option->isCheckable());
+    EXPECT_FALSE(option->isChecked());
+    EXPECT_FALSE(Piano().ArrowKeyNavigation());
+    // In the Preferences menu, right after Display Key Names.
+    const QList<QAction*> preferences = Find<QMenu>("menuPreferences")->actions();
+    const qsizetype keyNames = preferences.indexOf(Find<QAction>("actionDisplayKeyNames"));
+    ASSERT_GE(keyNames, 0);
+    ASSERT_LT(keyNames + 1, preferences.size());
+    EXPECT_EQ(preferences[keyNames + 1], option);
+
+    // Off: Right is only a key message, as it always was.
+    QTest::keyClick(&Piano(), Qt::Key_Right);
+    EXPECT_EQ(Piano().FocusedKey(), -1);
+
+    option->trigger();
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_TRUE(Piano().ArrowKeyNavigation());
+    QTest::keyClick(&Piano(), Qt::Key_Right);
+    EXPECT_EQ(Piano().FocusedKey(), 61 - 36);
+    Close();
+    EXPECT_EQ(Stored("ArrowKeysMoveBetweenKeys").toInt(), 1);
+
+    m_window.reset();
+    Open();
+    EXPECT_TRUE(Find<QAction>("actionArrowKeysMoveBetweenKeys")->isChecked());
+    EXPECT_TRUE(Piano().ArrowKeyNavigation());
+    Trigger("actionArrowKeysMoveBetweenKeys");
+    EXPECT_FALSE(Piano().ArrowKeyNavigation());
+    Close();
+    EXPECT_EQ(Stored("ArrowKeysMoveBetweenKeys").toInt(), 0);
+}
