@@ -6,6 +6,7 @@
 #include "GeneralMidi.h"
 #include "HelpLauncher.h"
 #include "KeyNameLabels.h"
+#include "KeyboardCommands.h"
 #include "NoteNames.h"
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
@@ -229,6 +230,7 @@ void CHarmovoDlg::ConnectCommands() {
     connect(m_ui->nextQuestionLink, &CLinkLabel::activated, this,
             [this] { m_quiz->NextQuestion(); });
     connect(m_ui->playAnswerLink, &CLinkLabel::activated, this, [this] { m_quiz->PlayAnswer(); });
+    m_keys = new CKeyboardCommands(*this, *m_ui);
 }
 
 void CHarmovoDlg::Initialize() {
@@ -272,7 +274,7 @@ void CHarmovoDlg::Initialize() {
     m_ui->actionWaitBeforeRetry->setChecked(stored.m_bWaitBeforeRetry);
     m_ui->actionWaitBeforeNewQuestion->setChecked(stored.m_bWaitBeforeNewQuestion);
     if (!stored.m_strScore.isEmpty())
-        m_ui->scoreLine->setText("Last " + stored.m_strScore);
+        m_quiz->ShowLastScore(stored.m_strScore);
 
     m_recorder->Open(m_options.recordPath.isEmpty() ? record::CLearningRecord::DefaultPath()
                                                     : m_options.recordPath);

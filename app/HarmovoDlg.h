@@ -26,6 +26,7 @@
 class CDeviceManager;
 class CSettings;
 class CKeyNameLabels;
+class CKeyboardCommands;
 class CMIDIKeyboard;
 class CQuizPresenter;
 class CQuizRecorder;
@@ -158,6 +159,7 @@ private:
     QTimer m_tickTimer;
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
+    CKeyboardCommands* m_keys = nullptr; // a child of the window
     std::unique_ptr<CQuizRecorder> m_recorder;
     std::unique_ptr<CWeakNotesDrill> m_drill;
     bool m_bDrillProblemTold = false;      // the record's history could not be read

@@ -1,0 +1,49 @@
+#pragma once
+// The keyboard's way to the main window's commands that have no key of their own: Start and
+// Stop, the quiz's four links, and the level, instrument and scale/raga choices, whose controls
+// never take the focus (the piano keeps it, and its keys). Every key here is one the piano does
+// not use: its note keys are letters and , . ; / without Ctrl, F1-F5 choose its octave, and it
+// keeps Tab, Backspace, Enter, Escape and the arrows. Nothing of this is painted: the keys work
+// on the window and are listed in the manual's Key Bindings.
+
+#include <QKeySequence>
+#include <QObject>
+
+class QAction;
+class QComboBox;
+class QMainWindow;
+class QMenu;
+
+namespace Ui {
+class HarmovoDlg;
+}
+
+class CKeyboardCommands : public QObject {
+    Q_OBJECT
+public:
+    static inline const QKeySequence kStart{"Ctrl+T"};
+    static inline const QKeySequence kStop{"Ctrl+Shift+T"};
+    static inline const QKeySequence kReplayQuestion{"F6"};
+    static inline const QKeySequence kPlayTheAnswer{"F7"};
+    static inline const QKeySequence kSubmit{"F8"};
+    static inline const QKeySequence kNextQuestion{"F9"};
+    static inline const QKeySequence kLevel{"Ctrl+L"};
+    static inline const QKeySequence kInstrument{"Ctrl+I"};
+    static inline const QKeySequence kScaleOrRaga{"Ctrl+R"};
+
+    CKeyboardCommands(QMainWindow& window, Ui::HarmovoDlg& ui);
+
+    // The level menu, while it is open (Ctrl+L), or null.
+    QMenu* LevelMenu() const { return m_levelMenu; }
+
+private:
+    QAction* AddKey(const QString& name, const QKeySequence& keys);
+    void ShowLevelMenu();
+    // Opens a list that never takes the focus; the focus goes back to the piano when it closes.
+    void OpenList(QComboBox& list);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QMainWindow& m_window;
+    Ui::HarmovoDlg& m_ui;
+    QMenu* m_levelMenu = nullptr;
+};
