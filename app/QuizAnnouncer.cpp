@@ -6,10 +6,11 @@
 
 namespace {
 
-// Spoken when they come: what the learner waits for or must act on. The steps in between
-// (preparing, playing, verifying) are only read on demand, so no speech covers the notes of a
-// question. A verdict is spoken with the score it leaves.
-const QString kAwaitingAnswer = "Awaiting Answer...";
+// Spoken when they come: the status that follows the question's playing (the learner's turn:
+// "Awaiting Answer...", or "Submit the Answer.." when a retry keeps the answer), and each
+// verdict, with the score it leaves. The steps in between (preparing, playing, verifying) are
+// read on demand only, so no speech covers the notes of a question.
+const QString kPlaying = "Playing the Notes ... Listen carefully !!";
 const QString kVerdicts[] = {"Right Answer...", "Wrong Answer...", "Run out of Retries",
                              "Test Complete"};
 
@@ -38,12 +39,13 @@ CQuizAnnouncer::CQuizAnnouncer(Ui::HarmovoDlg& ui)
 
 void CQuizAnnouncer::SetStatus(const QString& status) {
     Refresh();
+    const QString previous = m_status.Text();
     const QString steady = status.trimmed();
     if (!m_status.SetText(steady))
         return;
     if (IsVerdict(steady))
         m_status.Announce(steady + " " + m_results.Text());
-    else if (steady == kAwaitingAnswer)
+    else if (previous == kPlaying)
         m_status.Announce(steady);
 }
 

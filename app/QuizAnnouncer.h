@@ -3,7 +3,7 @@
 // answer, the score and the messages are live regions with names of their own ("Status",
 // "Question", "Answer", "Results", "Messages"), and the status changes a learner must hear are
 // spoken as they come. The status read is the steady one: the blink of "Awaiting Answer..." is
-// painted, never read, so it is spoken once per question or attempt, not every tick.
+// painted, never read, so it is spoken once per playing of the question, not every tick.
 
 #include "LiveRegion.h"
 
