@@ -33,6 +33,8 @@
 #include <QLayout>
 #include <QSettings>
 
+#include <utility>
+
 namespace {
 
 constexpr int kTickMs = 500;
@@ -583,9 +585,17 @@ void CHarmovoDlg::OnOctaveChanged(CPianoCtrl* /*sender*/, unsigned char /*octave
     m_keyNames->Show(Piano().GetOctave(), m_nKeyNames != 0);
 }
 
+void CHarmovoDlg::OnKeyDown(CPianoCtrl* /*sender*/, unsigned nChar, unsigned /*nRepCnt*/,
+                            unsigned /*nFlags*/) {
+    if (nChar == kEnterKey)
+        m_bEnterDown = true;
+}
+
 void CHarmovoDlg::OnKeyUp(CPianoCtrl* /*sender*/, unsigned nChar, unsigned /*nRepCnt*/,
                           unsigned /*nFlags*/) {
-    if (nChar == kEnterKey)
+    // Only an Enter pressed on the piano: the Enter that chose in a list or closed a box went
+    // down there, and its release alone must not act a second time.
+    if (nChar == kEnterKey && std::exchange(m_bEnterDown, false))
         m_quiz->OnEnter();
 }
 

@@ -86,6 +86,7 @@ public:
     void OnNoteOn(CPianoCtrl* sender, unsigned char note) override;
     void OnNoteOff(CPianoCtrl* sender, unsigned char note) override;
     void OnOctaveChanged(CPianoCtrl* sender, unsigned char octave) override;
+    void OnKeyDown(CPianoCtrl* sender, unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
     void OnKeyUp(CPianoCtrl* sender, unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
 
     // MIDI receiver: called on the input thread, handed over to the GUI thread.
@@ -171,4 +172,5 @@ private:
     bool m_bOutputErrorShown = false; // one box per run of refused sends
     bool m_bShowingInputError = false;
     bool m_playingIncoming = false; // the piano's listener is told of a note already sounded
+    bool m_bEnterDown = false;      // the piano saw Enter go down
 };

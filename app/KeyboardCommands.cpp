@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QRadioButton>
@@ -30,6 +31,11 @@ CKeyboardCommands::CKeyboardCommands(QMainWindow& window, Ui::HarmovoDlg& ui)
         // A hidden link does nothing, as a click on it does nothing.
         connect(AddKey(link->objectName(), keys), &QAction::triggered, link, &CLinkLabel::Activate);
     }
+
+    // On a real display a list chooses on Enter's shortcut check and closes, and the same Enter
+    // then reaches it again, which would choose a second time.
+    for (QComboBox* list : {ui.instrumentList, ui.ragaList})
+        list->view()->installEventFilter(this);
 
     connect(AddKey("Level", kLevel), &QAction::triggered, this, &CKeyboardCommands::ShowLevelMenu);
     connect(AddKey("Instrument", kInstrument), &QAction::triggered, this,
@@ -86,10 +92,18 @@ void CKeyboardCommands::OpenList(QComboBox& list) {
 }
 
 bool CKeyboardCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(watched)) {
+        if ((event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) ||
+            view->isVisible())
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    // The popup of a list opened here has closed.
     if (event->type() == QEvent::Hide) {
         watched->removeEventFilter(this);
         // A choice puts the focus on the piano already; Escape must too.
         m_ui.piano->setFocus();
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }

@@ -41,6 +41,7 @@ private:
     void ShowLevelMenu();
     // Opens a list that never takes the focus; the focus goes back to the piano when it closes.
     void OpenList(QComboBox& list);
+    // The closing of an opened list, and an Enter that reaches a list already closed.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QMainWindow& m_window;

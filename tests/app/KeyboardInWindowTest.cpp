@@ -155,7 +155,17 @@ TEST_F(KeyboardInWindowTest, AScaleOrRagaIsChosenFromTheKeyboard) {
     Type(QKeySequence(Qt::Key_Return));
     EXPECT_GE(list.currentIndex(), 0);
     EXPECT_TRUE(InState(SessionState::AnswerPending)) << "the choice is the answer";
+    EXPECT_EQ(Session().m_nKeyPresses, 1) << "one choice, one press";
     EXPECT_TRUE(Piano().hasFocus());
+    // The list closes on Enter's press; its release reaches the piano alone and does not
+    // submit as well.
+    QTest::keyRelease(&Piano(), Qt::Key_Return);
+    Piano().FinishPendingReleases();
+    EXPECT_TRUE(InState(SessionState::AnswerPending));
+    // On a real display Qt hands Enter's press to the list after its shortcut check has
+    // already chosen and closed it: that is no second choice.
+    QTest::keyClick(list.view(), Qt::Key_Return);
+    EXPECT_EQ(Session().m_nKeyPresses, 1);
     PressEnter();
     EXPECT_TRUE(InState(SessionState::Verifying));
 }
