@@ -39,11 +39,11 @@ CKeyboardCommands::CKeyboardCommands(QMainWindow& window, Ui::HarmovoDlg& ui)
 
     connect(AddKey("Level", kLevel), &QAction::triggered, this, &CKeyboardCommands::ShowLevelMenu);
     connect(AddKey("Instrument", kInstrument), &QAction::triggered, this,
-            [this] { OpenList(*m_ui.instrumentList); });
+            [this] { m_ui.instrumentList->showPopup(); });
     connect(AddKey("Scale or Raga", kScaleOrRaga), &QAction::triggered, this, [this] {
         // Offered while the list is: at the Scale / Raga level, once a question has played.
         if (m_ui.ragaList->isVisible() && m_ui.ragaList->isEnabled())
-            OpenList(*m_ui.ragaList);
+            m_ui.ragaList->showPopup();
     });
 }
 
@@ -72,11 +72,6 @@ void CKeyboardCommands::ShowLevelMenu() {
         group->addAction(item);
         connect(item, &QAction::triggered, radio, &QRadioButton::click);
     }
-    m_levelMenu = menu;
-    connect(menu, &QObject::destroyed, this, [this, menu] {
-        if (m_levelMenu == menu)
-            m_levelMenu = nullptr;
-    });
     // Gone once closed; its choice is delivered before.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     menu->popup(m_ui.levelGroup->mapToGlobal(QPoint(8, 16)));
@@ -84,26 +79,11 @@ void CKeyboardCommands::ShowLevelMenu() {
         menu->setActiveAction(checked);
 }
 
-void CKeyboardCommands::OpenList(QComboBox& list) {
-    QWidget* popup = list.view()->window();
-    popup->removeEventFilter(this);
-    popup->installEventFilter(this);
-    list.showPopup();
-}
-
 bool CKeyboardCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (auto* view = qobject_cast<QAbstractItemView*>(watched)) {
-        if ((event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) ||
-            view->isVisible())
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-    // The popup of a list opened here has closed.
-    if (event->type() == QEvent::Hide) {
-        watched->removeEventFilter(this);
-        // A choice puts the focus on the piano already; Escape must too.
-        m_ui.piano->setFocus();
-    }
-    return false;
+    auto* view = qobject_cast<QAbstractItemView*>(watched);
+    if (view == nullptr || view->isVisible() ||
+        (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }

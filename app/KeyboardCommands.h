@@ -10,9 +10,7 @@
 #include <QObject>
 
 class QAction;
-class QComboBox;
 class QMainWindow;
-class QMenu;
 
 namespace Ui {
 class HarmovoDlg;
@@ -33,18 +31,12 @@ public:
 
     CKeyboardCommands(QMainWindow& window, Ui::HarmovoDlg& ui);
 
-    // The level menu, while it is open (Ctrl+L), or null.
-    QMenu* LevelMenu() const { return m_levelMenu; }
-
 private:
     QAction* AddKey(const QString& name, const QKeySequence& keys);
     void ShowLevelMenu();
-    // Opens a list that never takes the focus; the focus goes back to the piano when it closes.
-    void OpenList(QComboBox& list);
-    // The closing of an opened list, and an Enter that reaches a list already closed.
+    // Drops an Enter that reaches a list already closed by it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QMainWindow& m_window;
     Ui::HarmovoDlg& m_ui;
-    QMenu* m_levelMenu = nullptr;
 };

@@ -131,6 +131,9 @@ TEST_F(AccessibilityInWindowTest, TheRegionsReadTheQuizAndNotTheBlink) {
         Window().Tick();
         painted << Find<QLabel>("statusLine")->text();
         EXPECT_EQ(Read("statusLine"), "Awaiting Answer...") << tick;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&Window())->text(QAccessible::Name),
+                  "Harmovo")
+            << tick;
     }
     EXPECT_TRUE(painted.contains("") && painted.contains("Awaiting Answer...")) << "it blinks";
     // Six ticks of blinking: not one event of the status, nor a new name of the window.
