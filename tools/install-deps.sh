@@ -14,6 +14,10 @@ packages=(
     qt6-charts-dev libqt6opengl6-dev # Qt Charts needs OpenGL's CMake files, which it does not pull in
     googletest libgtest-dev libbenchmark-dev
     locales # the sources of the decimal-comma locale the tests build with localedef
+    qt6-base-private-dev # the window tests turn accessibility on without a screen reader
+    # The end-to-end tests read the program as a screen reader does: a private D-Bus session, the
+    # accessibility bus and registry, and Debian's Python bindings to them (run with /usr/bin/python3)
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()
