@@ -123,9 +123,9 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QString m_storePath = m_dir.filePath("harmovo.conf");   // the settings file of every store
+    QString m_storePath = m_dir.filePath("harmovo.conf"); // the settings file of every store
     QString m_recordPath = m_dir.filePath("record.sqlite"); // the learning record
-    std::int64_t m_now = 1'800'000'000'000;                 // the record's clock, ms UTC
+    std::int64_t m_now = 1'800'000'000'000;                // the record's clock, ms UTC
     platform::CMessageBoxRecorder m_boxes;
     midi::CLoopbackMIDI* m_loopback = nullptr;
     std::unique_ptr<midi::CMIDISystem> m_system;
