@@ -157,6 +157,9 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
 }
 
 CHarmovoDlg::~CHarmovoDlg() {
+    // The piano's last calls (the releases and notes of keys held, told as it loses the focus)
+    // come now, while this window is whole, not from the base class's destructor.
+    hide();
     m_drone.Stop();
     m_session.RemoveObserver(m_recorder.get());
     m_session.RemoveObserver(m_drill.get());

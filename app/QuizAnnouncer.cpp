@@ -51,7 +51,7 @@ void CQuizAnnouncer::SetStatus(const QString& status) {
 
 void CQuizAnnouncer::Refresh() {
     m_question.SetText(m_ui.questionGroup->title());
-    m_answer.SetText(m_ui.answerText->text());
+    m_answer.SetText(m_ui.answerText->text().trimmed());
     m_results.SetText(m_ui.scoreLine->text());
     m_messages.SetText(PlainText(m_ui.messageArea->Html()));
 }

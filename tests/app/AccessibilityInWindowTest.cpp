@@ -148,8 +148,8 @@ TEST_F(AccessibilityInWindowTest, TheRegionsReadTheQuizAndNotTheBlink) {
     // The answer and the score are read as they change, as events of their regions.
     ClickKey(CurrentNote());
     EXPECT_EQ(m_reader.Words(QAccessible::TextUpdated, "answerText"),
-              QStringList{Find<QLabel>("answerText")->text()});
-    EXPECT_EQ(Read("answerText"), Find<QLabel>("answerText")->text());
+              QStringList{Find<QLabel>("answerText")->text().trimmed()});
+    EXPECT_EQ(Read("answerText"), Find<QLabel>("answerText")->text().trimmed());
     PressEnter();
     ASSERT_TRUE(TickUntil(SessionState::RightAnswer));
     Window().Tick();
