@@ -6,6 +6,7 @@
 #include "GeneralMidi.h"
 #include "HelpLauncher.h"
 #include "KeyNameLabels.h"
+#include "KeyboardCommands.h"
 #include "NoteNames.h"
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
@@ -32,6 +33,8 @@
 #include <QInputDialog>
 #include <QLayout>
 #include <QSettings>
+
+#include <utility>
 
 namespace {
 
@@ -155,6 +158,9 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
 }
 
 CHarmovoDlg::~CHarmovoDlg() {
+    // The piano's last calls (the releases and notes of keys held, told as it loses the focus)
+    // come now, while this window is whole, not from the base class's destructor.
+    hide();
     m_drone.Stop();
     m_session.RemoveObserver(m_recorder.get());
     m_session.RemoveObserver(m_drill.get());
@@ -234,6 +240,7 @@ void CHarmovoDlg::ConnectCommands() {
     connect(m_ui->nextQuestionLink, &CLinkLabel::activated, this,
             [this] { m_quiz->NextQuestion(); });
     connect(m_ui->playAnswerLink, &CLinkLabel::activated, this, [this] { m_quiz->PlayAnswer(); });
+    m_keys = new CKeyboardCommands(*this, *m_ui);
 }
 
 void CHarmovoDlg::Initialize() {
@@ -278,7 +285,7 @@ void CHarmovoDlg::Initialize() {
     m_ui->actionWaitBeforeRetry->setChecked(stored.m_bWaitBeforeRetry);
     m_ui->actionWaitBeforeNewQuestion->setChecked(stored.m_bWaitBeforeNewQuestion);
     if (!stored.m_strScore.isEmpty())
-        m_ui->scoreLine->setText("Last " + stored.m_strScore);
+        m_quiz->ShowLastScore(stored.m_strScore);
 
     m_recorder->Open(m_options.recordPath.isEmpty() ? record::CLearningRecord::DefaultPath()
                                                     : m_options.recordPath);
@@ -596,9 +603,17 @@ void CHarmovoDlg::OnOctaveChanged(CPianoCtrl* /*sender*/, unsigned char /*octave
     m_keyNames->Show(Piano().GetOctave(), m_nKeyNames != 0);
 }
 
+void CHarmovoDlg::OnKeyDown(CPianoCtrl* /*sender*/, unsigned nChar, unsigned /*nRepCnt*/,
+                            unsigned /*nFlags*/) {
+    if (nChar == kEnterKey)
+        m_bEnterDown = true;
+}
+
 void CHarmovoDlg::OnKeyUp(CPianoCtrl* /*sender*/, unsigned nChar, unsigned /*nRepCnt*/,
                           unsigned /*nFlags*/) {
-    if (nChar == kEnterKey)
+    // Only an Enter pressed on the piano: the Enter that chose in a list or closed a box went
+    // down there, and its release alone must not act a second time.
+    if (nChar == kEnterKey && std::exchange(m_bEnterDown, false))
         m_quiz->OnEnter();
 }
 

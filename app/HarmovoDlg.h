@@ -26,6 +26,7 @@
 class CDeviceManager;
 class CSettings;
 class CKeyNameLabels;
+class CKeyboardCommands;
 class CMIDIKeyboard;
 class CQuizPresenter;
 class CQuizRecorder;
@@ -85,6 +86,7 @@ public:
     void OnNoteOn(CPianoCtrl* sender, unsigned char note) override;
     void OnNoteOff(CPianoCtrl* sender, unsigned char note) override;
     void OnOctaveChanged(CPianoCtrl* sender, unsigned char octave) override;
+    void OnKeyDown(CPianoCtrl* sender, unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
     void OnKeyUp(CPianoCtrl* sender, unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
 
     // MIDI receiver: called on the input thread, handed over to the GUI thread.
@@ -158,6 +160,7 @@ private:
     QTimer m_tickTimer;
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
+    CKeyboardCommands* m_keys = nullptr; // a child of the window
     std::unique_ptr<CQuizRecorder> m_recorder;
     std::unique_ptr<CWeakNotesDrill> m_drill;
     bool m_bDrillProblemTold = false;      // the record's history could not be read
@@ -169,4 +172,5 @@ private:
     bool m_bOutputErrorShown = false; // one box per run of refused sends
     bool m_bShowingInputError = false;
     bool m_playingIncoming = false; // the piano's listener is told of a note already sounded
+    bool m_bEnterDown = false;      // the piano saw Enter go down
 };

@@ -1,8 +1,9 @@
 #pragma once
 // A link in the quiz area: shows a text whose link part is marked <a>...</a>, and reports a
 // left or right click on it, once per gesture (a double-click is one activation). The text
-// " " (one blank) hides the link.
+// " " (one blank) hides the link. Assistive technology meets it as a link (CAccessibleLink).
 
+#include <QKeySequence>
 #include <QLabel>
 
 class CLinkLabel : public QLabel {
@@ -14,6 +15,11 @@ public:
     void SetLinkText(const QString& text);
     const QString& LinkText() const { return m_linkText; }
     bool HasLink() const;
+    // Runs the link's command, as a click does, while it is a link.
+    void Activate();
+    // The keys that activate the link too, told to assistive technology.
+    void SetKeyBinding(const QKeySequence& keys) { m_keyBinding = keys; }
+    const QKeySequence& KeyBinding() const { return m_keyBinding; }
 
 signals:
     void activated();
@@ -25,4 +31,5 @@ protected:
 
 private:
     QString m_linkText;
+    QKeySequence m_keyBinding;
 };

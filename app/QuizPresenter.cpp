@@ -32,7 +32,7 @@ CQuizPresenter::CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASessi
                                CPlaybackLink& link, CMIDIKeyboard& piano, const int& mode,
                                const int& sa)
     : m_window(window), m_ui(ui), m_session(session), m_link(link), m_piano(piano), m_mode(mode),
-      m_sa(sa) {}
+      m_sa(sa), m_announcer(ui) {}
 
 bool CQuizPresenter::IsRunning() const {
     return !Is(m_session, SessionState::Idle);
@@ -82,6 +82,7 @@ void CQuizPresenter::Tick() {
     m_ui.statusLine->setText(status);
     m_window.setWindowTitle("Harmovo: " + status);
     m_ui.messageArea->SetHtml(QString::fromStdString(m_session.GetInstructions()));
+    m_announcer.SetStatus(QString::fromStdString(m_session.GetSteadyStatus()));
 }
 
 void CQuizPresenter::Start(bool tickRunning, CQuestionSource* source) {
@@ -118,6 +119,7 @@ void CQuizPresenter::Stop() {
     HideLinks();
     m_ui.ragaList->setEnabled(false);
     m_ui.questionGroup->setTitle("Question");
+    m_announcer.Refresh();
     FocusPiano();
 }
 
@@ -261,10 +263,17 @@ void CQuizPresenter::OnNoteReleased() {
 void CQuizPresenter::ShowAnswer() {
     m_ui.answerText->setText(
         QString::fromStdString(CNoteNames::FormatAnswer(m_mode, m_session.m_vecAnswer, m_sa)));
+    m_announcer.Refresh();
 }
 
 void CQuizPresenter::ShowScore() {
     m_ui.scoreLine->setText(QString::fromStdString(m_session.GetScoreLine()));
+    m_announcer.Refresh();
+}
+
+void CQuizPresenter::ShowLastScore(const QString& score) {
+    m_ui.scoreLine->setText("Last " + score);
+    m_announcer.Refresh();
 }
 
 void CQuizPresenter::HideLinks() {

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "QuizAnnouncer.h"
+
 #include <cstdint>
 
 class CLinkLabel;
@@ -57,6 +59,8 @@ public:
     // Spells the answer afresh, e.g. after a mode change.
     void ShowAnswer();
     void ShowScore();
+    // The score of the last quiz, shown until a quiz starts.
+    void ShowLastScore(const QString& score);
     // The list holds the ragas (level 4) or scales (level 5) a quiz may ask.
     void FillCandidates();
 
@@ -77,4 +81,5 @@ private:
     const int& m_mode;
     const int& m_sa;
     std::uint64_t m_answerPlayback = 0; // the latest "Play the Answer" request
+    CQuizAnnouncer m_announcer;
 };

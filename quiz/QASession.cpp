@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+namespace {
+const char* const kAwaitingAnswer = "Awaiting Answer...";
+}
+
 CQASession::CQASession(CPlaybackLink& owner) : CQASession(owner, CRandomSource::TimeSeed()) {}
 
 CQASession::CQASession(CPlaybackLink& owner, std::uint32_t seed)
@@ -146,9 +150,13 @@ void CQASession::StepPlayed() {
 
 void CQASession::StepAwaitingAnswer() {
     // Blinks with the tick, starting blank.
-    m_strStatus = (m_nBlink % 2 != 0) ? "Awaiting Answer..." : "";
+    m_strStatus = (m_nBlink % 2 != 0) ? kAwaitingAnswer : "";
     m_strInstructions = CFeedbackTexts::AnswerText(m_nLevel);
     ++m_nBlink;
+}
+
+std::string CQASession::GetSteadyStatus() const {
+    return m_nState == ToInt(SessionState::AwaitingAnswer) ? kAwaitingAnswer : m_strStatus;
 }
 
 void CQASession::StepAnswerPending() {

@@ -66,6 +66,8 @@ public:
     std::string GetScoreLine() const;
 
     std::string GetStatus() const { return m_strStatus; }
+    // The status without the blink of "Awaiting Answer...": what is read aloud.
+    std::string GetSteadyStatus() const;
     std::string GetInstructions() const { return m_strInstructions; }
 
     void BuildQuestionnaire();

@@ -16,6 +16,9 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     locales # the sources of the decimal-comma locale the tests build with localedef
     desktop-file-utils appstream # the tests validate the desktop entry and the AppStream metainfo
+    # The end-to-end tests read the program as a screen reader does: a private D-Bus session, the
+    # accessibility bus and registry, and Debian's Python bindings to them (run with /usr/bin/python3)
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

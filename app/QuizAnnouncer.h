@@ -1,0 +1,32 @@
+#pragma once
+// The quiz area as assistive technology meets it: the status, the question caption, the
+// answer, the score and the messages are live regions with names of their own ("Status",
+// "Question", "Answer", "Results", "Messages"), and the status changes a learner must hear are
+// spoken as they come. The status read is the steady one: the blink of "Awaiting Answer..." is
+// painted, never read, so it is spoken once per playing of the question, not every tick.
+
+#include "LiveRegion.h"
+
+#include <QString>
+
+namespace Ui {
+class HarmovoDlg;
+}
+
+class CQuizAnnouncer {
+public:
+    explicit CQuizAnnouncer(Ui::HarmovoDlg& ui);
+
+    // The quiz's steady status changed, or may have: reads every region afresh.
+    void SetStatus(const QString& status);
+    // Reads the texts the window shows now into the regions.
+    void Refresh();
+
+private:
+    Ui::HarmovoDlg& m_ui;
+    CLiveRegion m_status;
+    CLiveRegion m_question;
+    CLiveRegion m_answer;
+    CLiveRegion m_results;
+    CLiveRegion m_messages;
+};

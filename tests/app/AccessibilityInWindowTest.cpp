@@ -1,0 +1,302 @@
+// The window as a screen reader meets it: names and roles, the quiz's texts as live regions
+// that read the steady status (never the blink), the announcements a quiz makes, and the links
+// as links whose press runs their command.
+#include "AccessibilityRecorder.h"
+#include "WindowFixture.h"
+
+#include "app/LinkLabel.h"
+
+#include <QAccessibleActionInterface>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+
+#include <functional>
+
+namespace {
+
+class AccessibilityInWindowTest : public WindowFixture {
+protected:
+    QAccessibleInterface* Face(const char* name) {
+        auto* widget = Find<QWidget>(name);
+        return widget != nullptr ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    }
+    QString Name(const char* name) { return Face(name)->text(QAccessible::Name); }
+    // The text a screen reader reads in a region (its text interface).
+    QString Read(const char* name) {
+        QAccessibleTextInterface* text = Face(name)->textInterface();
+        return text != nullptr ? text->text(0, text->characterCount()) : "(no text)";
+    }
+    void Press(const char* link) {
+        Face(link)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QString Score() { return Find<QLabel>("scoreLine")->text(); }
+    void AnswerRight() {
+        ClickKey(CurrentNote());
+        PressEnter();
+        ASSERT_TRUE(TickUntil(SessionState::RightAnswer));
+        Window().Tick();
+    }
+    void AnswerWrong() {
+        ClickKey(CurrentNote() == 60 ? 61 : 60);
+        PressEnter();
+        ASSERT_TRUE(TickUntil(SessionState::WrongAnswer));
+        Window().Tick();
+    }
+
+    CAccessibilityRecorder m_reader;
+};
+
+} // namespace
+
+TEST_F(AccessibilityInWindowTest, EveryControlHasANameAndARole) {
+    Open();
+    Window().show();
+    struct SCase {
+        const char* object;
+        QAccessible::Role role;
+        QString name;
+    };
+    const SCase cases[] = {
+        {"level0Radio", QAccessible::RadioButton, "Single Note - Mid Octave"},
+        {"level1Radio", QAccessible::RadioButton, "Single Note - Anywhere"},
+        {"level2Radio", QAccessible::RadioButton, "Multi Note - Mid Octave"},
+        {"level3Radio", QAccessible::RadioButton, "Multi Note - Anywhere"},
+        {"scaleRagaRadio", QAccessible::RadioButton, "Scale / Raga"},
+        {"statusLine", QAccessible::Notification, "Status"},
+        {"questionGroup", QAccessible::Grouping, "Question"},
+        {"answerText", QAccessible::StaticText, "Answer"},
+        {"scoreLine", QAccessible::StaticText, "Results"},
+        {"messageArea", QAccessible::StaticText, "Messages"},
+        {"replayQuestionLink", QAccessible::Link, ""},
+        {"nextQuestionLink", QAccessible::Link, ""},
+        {"submitLink", QAccessible::Link, ""},
+        {"playAnswerLink", QAccessible::Link, ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.object);
+        ASSERT_NE(Face(c.object), nullptr);
+        EXPECT_EQ(Face(c.object)->role(), c.role);
+        EXPECT_EQ(Name(c.object), c.name);
+    }
+    // On this desktop a list is named by its current item, or by its own name while it has
+    // none, and is labelled by a label: the instrument list by the label before it, the ragas'
+    // by "Answer:", as it stands in the answer's place; what the ragas' list holds is its
+    // description.
+    struct SList {
+        const char* object;
+        QString name;
+        QString label;
+        QString description;
+    };
+    for (const SList& list : {SList{"instrumentList", "Acoustic Grand Piano", "Instrument:", ""},
+                              SList{"ragaList", "Scale or Raga", "Answer:", "Scale or Raga"}}) {
+        SCOPED_TRACE(list.object);
+        EXPECT_EQ(Face(list.object)->role(), QAccessible::ComboBox);
+        EXPECT_EQ(Face(list.object)->text(QAccessible::Name), list.name);
+        const auto labels = Face(list.object)->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name), list.label);
+        EXPECT_EQ(Face(list.object)->text(QAccessible::Description), list.description);
+    }
+    // Hidden links are not there for a screen reader, nor pressable.
+    EXPECT_TRUE(Face("submitLink")->state().invisible);
+    EXPECT_TRUE(Face("submitLink")->actionInterface()->actionNames().isEmpty());
+    // The caption carries the status, which blinks: the window's name does not.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&Window())->text(QAccessible::Name), "Harmovo");
+    // File and Test open with Alt and their letters, as Preferences and Help do.
+    for (const char* menu : {"menuFile", "menuTest", "menuPreferences", "menuHelp"})
+        EXPECT_FALSE(QKeySequence::mnemonic(Find<QMenu>(menu)->title()).isEmpty()) << menu;
+    // Before a quiz the regions read what the window shows, the message area as plain text.
+    EXPECT_EQ(Read("statusLine"), "- No active QA Session in progress -");
+    EXPECT_EQ(Read("questionGroup"), "Question");
+    EXPECT_EQ(Read("answerText"), "-");
+    EXPECT_EQ(Read("scoreLine"), "-");
+    EXPECT_EQ(Read("messageArea"), "Use the Piano below to practice the notes or the Test | "
+                                   "Start menu option to start a QA Session");
+}
+
+TEST_F(AccessibilityInWindowTest, TheRegionsReadTheQuizAndNotTheBlink) {
+    Put("Score", "Score: 3/36  Accuracy: 90.00  Efficiency: 80.00");
+    Open();
+    EXPECT_EQ(Read("scoreLine"), "Last Score: 3/36  Accuracy: 90.00  Efficiency: 80.00");
+    ASSERT_TRUE(AskFirstQuestion());
+    EXPECT_EQ(Read("questionGroup"), "Question 1/36");
+    EXPECT_EQ(Read("scoreLine"), "Score: 0/36  Accuracy: 100.00  Efficiency: 100.00");
+    m_reader.Clear();
+    QStringList painted;
+    for (int tick = 0; tick < 6; ++tick) {
+        Window().Tick();
+        painted << Find<QLabel>("statusLine")->text();
+        EXPECT_EQ(Read("statusLine"), "Awaiting Answer...") << tick;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&Window())->text(QAccessible::Name),
+                  "Harmovo")
+            << tick;
+    }
+    EXPECT_TRUE(painted.contains("") && painted.contains("Awaiting Answer...")) << "it blinks";
+    // Six ticks of blinking: not one event of the status, nor a new name of the window.
+    EXPECT_EQ(m_reader.Words(QAccessible::TextUpdated, "statusLine"), QStringList());
+    EXPECT_EQ(m_reader.Announcements(), QStringList());
+    EXPECT_EQ(m_reader.Words(QAccessible::NameChanged, "statusLine"), QStringList());
+    for (const SAccessibleEvent& e : m_reader.Events())
+        if (e.object == "HarmovoDlg" && e.type == QAccessible::NameChanged) {
+            EXPECT_EQ(e.words, "Harmovo");
+        }
+
+    // The answer and the score are read as they change, as events of their regions.
+    ClickKey(CurrentNote());
+    EXPECT_EQ(m_reader.Words(QAccessible::TextUpdated, "answerText"),
+              QStringList{Find<QLabel>("answerText")->text().trimmed()});
+    EXPECT_EQ(Read("answerText"), Find<QLabel>("answerText")->text().trimmed());
+    PressEnter();
+    ASSERT_TRUE(TickUntil(SessionState::RightAnswer));
+    Window().Tick();
+    EXPECT_EQ(m_reader.Words(QAccessible::TextUpdated, "scoreLine"),
+              QStringList{"Score: 1/36  Accuracy: 100.00  Efficiency: 100.00"});
+    EXPECT_EQ(Read("statusLine"), "Right Answer...");
+    EXPECT_TRUE(Read("messageArea").endsWith("Press Enter when ready to goto next question.."))
+        << Read("messageArea").toStdString();
+    EXPECT_EQ(Face("statusLine")->text(QAccessible::Description),
+              "Right Answer... Score: 1/36  Accuracy: 100.00  Efficiency: 100.00");
+}
+
+// What is spoken without the focus moving, from Start on: the learner's turn once each time the
+// question has played ("Awaiting Answer...", or "Submit the Answer.." when a retry keeps the
+// answer), and each verdict with the score it leaves. The steps in between are not spoken, so
+// nothing covers the question's notes.
+TEST_F(AccessibilityInWindowTest, AQuizAnnouncesEachWaitOnceAndEachVerdictWithTheScore) {
+    const QString awaiting = "Awaiting Answer...";
+    const QString submit = "Submit the Answer..";
+    QStringList tenWrong{awaiting};
+    for (int attempt = 0; attempt < 10; ++attempt)
+        tenWrong << "Wrong Answer... %" << (attempt < 9 ? submit : "Run out of Retries %");
+    struct SCase {
+        const char* name;
+        std::function<void()> learner;
+        QStringList spoken; // with the score line in force where "%" stands
+    };
+    const SCase cases[] = {
+        {"a right answer", [this] { AnswerRight(); }, {awaiting, "Right Answer... %"}},
+        {"a wrong answer and a retry",
+         [this] {
+             AnswerWrong();
+             PressEnter(); // retry: the question sounds again, the answer is kept
+             ASSERT_TRUE(PlayQuestion());
+             ASSERT_TRUE(TickUntil(SessionState::AnswerPending));
+             Window().Tick();
+         },
+         {awaiting, "Wrong Answer... %", submit}},
+        {"a replay while waiting",
+         [this] {
+             for (int i = 0; i < 3; ++i)
+                 Window().Tick();
+             Press("replayQuestionLink");
+             ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+             for (int i = 0; i < 3; ++i)
+                 Window().Tick();
+         },
+         {awaiting, awaiting}},
+        {"ten wrong answers",
+         [this] {
+             for (int attempt = 0; attempt < 10; ++attempt) {
+                 AnswerWrong();
+                 PressEnter();
+                 if (attempt < 9) {
+                     ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AnswerPending));
+                 }
+             }
+             Window().Tick();
+             Window().Tick();
+         },
+         tenWrong},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window.reset();
+        Open();
+        m_reader.Clear();
+        ASSERT_TRUE(AskFirstQuestion());
+        Window().Tick();
+        c.learner();
+        if (HasFatalFailure())
+            return;
+        const QStringList spoken = m_reader.Announcements();
+        ASSERT_EQ(spoken.size(), c.spoken.size()) << spoken.join(" | ").toStdString();
+        for (qsizetype i = 0; i < spoken.size(); ++i) {
+            QString expected = c.spoken[i];
+            if (expected.endsWith('%')) {
+                // Each verdict names the score it left, whatever the score's words are.
+                expected.chop(1);
+                EXPECT_TRUE(spoken[i].startsWith(expected + "Score: ")) << spoken[i].toStdString();
+            } else {
+                EXPECT_EQ(spoken[i], expected);
+            }
+        }
+    }
+}
+
+TEST_F(AccessibilityInWindowTest, AFullQuizEndsSpeakingTestCompleteWithTheFinalScore) {
+    Open();
+    Find<QAction>("actionStart")->trigger();
+    for (int question = 0; question < 36; ++question) {
+        ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer)) << question;
+        AnswerRight();
+        PressEnter();
+    }
+    Window().Tick();
+    Window().Tick();
+    const QStringList spoken = m_reader.Announcements();
+    EXPECT_EQ(spoken.count("Awaiting Answer..."), 36);
+    ASSERT_GE(spoken.size(), 2);
+    const QString score = "Score: 36/36  Accuracy: 100.00  Efficiency: 100.00";
+    EXPECT_EQ(spoken.mid(spoken.size() - 2),
+              (QStringList{"Right Answer... " + score, "Test Complete " + score}));
+    EXPECT_EQ(Read("statusLine"), "- No active QA Session in progress -");
+}
+
+TEST_F(AccessibilityInWindowTest, ALinkIsPressedThroughItsAccessibleAction) {
+    Open();
+    Window().show(); // a link of a window never shown is invisible
+    ASSERT_TRUE(AskFirstQuestion());
+    EXPECT_EQ(Name("replayQuestionLink"), "Replay Question");
+    EXPECT_EQ(Name("nextQuestionLink"), "Next Question");
+    EXPECT_FALSE(Face("replayQuestionLink")->state().invisible);
+    EXPECT_EQ(Face("replayQuestionLink")->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()});
+    EXPECT_EQ(Face("replayQuestionLink")
+                  ->actionInterface()
+                  ->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+              QStringList{"F6"});
+
+    Press("replayQuestionLink");
+    EXPECT_EQ(Session().m_nReplays, 1);
+    ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+
+    m_reader.Clear();
+    ClickKey(CurrentNote());
+    // Submit and Play the Answer appear: their names change and they become visible.
+    EXPECT_EQ(Name("submitLink"), "Submit");
+    EXPECT_EQ(Name("playAnswerLink"), "Play the Answer");
+    EXPECT_FALSE(Face("submitLink")->state().invisible);
+    bool told = false;
+    for (const SAccessibleEvent& e : m_reader.Events())
+        told = told || (e.object == "submitLink" && e.type == QAccessible::StateChanged);
+    EXPECT_TRUE(told) << "a link that appears says so";
+
+    // Play the Answer: plain words while the answer sounds, so no action then.
+    Press("playAnswerLink");
+    EXPECT_TRUE(Face("playAnswerLink")->state().disabled);
+    EXPECT_TRUE(Face("playAnswerLink")->actionInterface()->actionNames().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Face("playAnswerLink")->state().disabled; }));
+
+    Press("submitLink");
+    EXPECT_TRUE(InState(SessionState::Verifying));
+    EXPECT_TRUE(Face("submitLink")->state().invisible);
+    ASSERT_TRUE(TickUntil(SessionState::RightAnswer));
+
+    Press("nextQuestionLink");
+    ASSERT_TRUE(PlayQuestion());
+    EXPECT_EQ(Read("questionGroup"), "Question 2/36");
+}
