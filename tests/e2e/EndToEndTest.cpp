@@ -2,6 +2,7 @@
 // a simulated learner hears the question on our MIDI output and plays it back into our MIDI
 // input; the test presses Enter as a learner would and reads the verdict from the window's
 // caption and the score from the settings the window saves when it closes.
+#include "tests/e2e/Outside.h"
 #include "tests/midi/JackServer.h"
 #include "tests/record/RecordReader.h"
 
@@ -27,36 +28,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Runs a command and returns what it printed, without the final newline.
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        ::pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-template <class Predicate> bool WaitFor(Predicate&& done, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return done();
-}
+using e2e::Output;
+using e2e::ReadFile;
+using e2e::WaitFor;
 
 class EndToEndTest : public ::testing::Test {
 protected:

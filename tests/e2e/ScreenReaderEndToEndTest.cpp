@@ -4,6 +4,7 @@
 // (pyatspi) reads the accessibility tree, works the links and lists, and records what the
 // program announces; the test types as the learner would (the program's keys, through xdotool).
 #include "quiz/Score.h"
+#include "tests/e2e/Outside.h"
 #include "tests/midi/JackServer.h"
 
 #include <gtest/gtest.h>
@@ -35,30 +36,11 @@ constexpr int kStepSeconds = 30;
 // Runs a shell command; its output (stdout and stderr, without the final newline) goes to
 // output. True when it exited with 0.
 bool Shell(const std::string& command, std::string* output = nullptr) {
-    std::string text;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        text += buffer;
-    const int status = ::pclose(pipe);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    if (output != nullptr)
-        *output = text;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return e2e::Shell(command + " 2>&1", output);
 }
 
 std::string Quoted(const std::string& word) {
     return "'" + word + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -69,15 +51,8 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-template <class Predicate> bool WaitFor(Predicate&& done, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return done();
-}
+using e2e::ReadFile;
+using e2e::WaitFor;
 
 class ScreenReaderEndToEndTest : public ::testing::Test {
 protected:
