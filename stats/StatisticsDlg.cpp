@@ -192,10 +192,10 @@ QWidget* CStatisticsDlg::BuildFiguresPage() {
     progress->addWidget(m_chart, 1);
     progress->addWidget(m_noQuiz, 1);
     // The drill's plan beside the progress: what the drill will ask next.
-    auto* tabs = new QTabWidget;
+    auto* tabs = m_tabs = new QTabWidget;
     tabs->setObjectName("lowerTabs");
     tabs->addTab(progressTab, "&Progress");
-    auto* scalesTab = new QWidget;
+    auto* scalesTab = m_scalesTab = new QWidget;
     auto* scales = new QVBoxLayout(scalesTab);
     scales->setContentsMargins(0, 0, 0, 0);
     m_scales = new CScaleTable;
@@ -209,6 +209,7 @@ QWidget* CStatisticsDlg::BuildFiguresPage() {
     scales->addWidget(m_scales, 1);
     scales->addWidget(m_noScale, 1);
     tabs->addTab(scalesTab, "&Scales and ragas");
+    connect(tabs, &QTabWidget::currentChanged, this, &CStatisticsDlg::ShowScales);
     m_plan = new CDrillPlanView;
     m_plan->setObjectName("drillPlan");
     tabs->addTab(m_plan, "Drill p&lan");
@@ -303,7 +304,6 @@ void CStatisticsDlg::Read() {
     const record::SFilter filter = Filter();
     const auto figures = m_query->NoteFigures(filter);
     const auto progress = m_query->Progress(filter);
-    const auto scales = m_query->ScaleFigures(filter);
     const record::STotals totals = m_query->Totals(filter);
     if (!m_query->IsOpen())
         return ShowProblem(m_query->Problem());
@@ -316,11 +316,22 @@ void CStatisticsDlg::Read() {
     m_chart->SetPoints(progress);
     m_chart->setVisible(!progress.empty());
     m_noQuiz->setVisible(progress.empty());
+    m_pages->setCurrentWidget(m_figuresPage);
+    ShowConfusions();
+    m_scalesStale = true;
+    ShowScales();
+}
+
+void CStatisticsDlg::ShowScales() {
+    if (!m_scalesStale || m_tabs->currentWidget() != m_scalesTab || !m_query || !m_query->IsOpen())
+        return;
+    m_scalesStale = false;
+    const auto scales = m_query->ScaleFigures(Filter());
+    if (!m_query->IsOpen())
+        return ShowProblem(m_query->Problem());
     m_scales->SetFigures(scales);
     m_scales->setVisible(!scales.empty());
     m_noScale->setVisible(scales.empty());
-    m_pages->setCurrentWidget(m_figuresPage);
-    ShowConfusions();
 }
 
 void CStatisticsDlg::ShowProblem(const QString& problem) {

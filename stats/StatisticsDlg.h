@@ -58,6 +58,8 @@ private:
     QWidget* BuildMessagePage(QLabel*& title, QLabel*& detail, const QString& name);
     void ShowProblem(const QString& problem);
     void ShowConfusions();
+    // The scales and ragas are read when their tab is shown: the window opens without them.
+    void ShowScales();
     void ExportCsv();
     std::int64_t Now() const;
 
@@ -82,7 +84,10 @@ private:
     QLabel* m_confusionTitle = nullptr;
     QListWidget* m_confusionList = nullptr;
     CProgressChart* m_chart = nullptr;
+    class QTabWidget* m_tabs = nullptr;
+    QWidget* m_scalesTab = nullptr;
     CScaleTable* m_scales = nullptr;
+    bool m_scalesStale = true;
     QLabel* m_noScale = nullptr;
     CDrillPlanView* m_plan = nullptr;
     QLabel* m_noQuiz = nullptr;

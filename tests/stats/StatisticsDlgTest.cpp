@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
@@ -315,6 +316,9 @@ TEST_F(StatisticsDlgTest, ScalesAndRagasHaveRowsOfTheirOwnByNameAndMode) {
     auto dlg = Open(m_record.Path(), std::move(options));
     auto* table = dlg->findChild<QTableWidget*>("scaleTable");
     ASSERT_NE(table, nullptr);
+    // Read when its tab is shown, and again at each change of the filters while it is.
+    auto* tabs = dlg->findChild<QTabWidget*>("lowerTabs");
+    tabs->setCurrentWidget(table->parentWidget());
     auto rows = [&] {
         std::vector<std::string> out;
         for (int row = 0; row < table->rowCount(); ++row) {
@@ -342,6 +346,11 @@ TEST_F(StatisticsDlgTest, ScalesAndRagasHaveRowsOfTheirOwnByNameAndMode) {
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_TRUE(table->isHidden());
     EXPECT_FALSE(dlg->findChild<QLabel*>("noScaleLabel")->isHidden());
+    // Filters changed while another tab is shown apply when this one is shown again.
+    tabs->setCurrentIndex(0);
+    Choose(*dlg, "levelFilter", "All levels");
+    tabs->setCurrentWidget(table->parentWidget());
+    EXPECT_EQ(rows(), std::vector<std::string>{both[1]});
 }
 
 TEST(ProgressChart, ALongRecordIsDrawnAsMeansOfConsecutiveQuizzes) {
