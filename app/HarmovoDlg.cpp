@@ -34,6 +34,7 @@
 #include <QLayout>
 #include <QSettings>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
