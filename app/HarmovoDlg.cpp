@@ -34,6 +34,7 @@
 #include <QLayout>
 #include <QSettings>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -389,8 +390,16 @@ void CHarmovoDlg::OnDrill() {
 
 void CHarmovoDlg::ShowDrillPlan() {
     const int level = m_session.m_nLevel;
-    if (!m_statistics || level < 0 || level > 3)
+    if (!m_statistics || level < 0 || level > 5)
         return;
+    if (level > 3) {
+        // Named scales and ragas: the drill has nothing to plan, and the tab says so.
+        stats::SDrillPlan plan;
+        plan.level = "Scale / Raga";
+        plan.drillable = false;
+        m_statistics->SetDrillPlan(plan);
+        return;
+    }
     m_drill->EnsureSchedule(level, m_recorder->Path());
     const quiz::CDrillScheduler& schedule = *m_drill->Schedule(level);
     const stats::NoteNamer name = NoteNamer(m_nMode, m_nSa);
@@ -540,6 +549,14 @@ void CHarmovoDlg::OnStatistics() {
             return entry != nullptr
                        ? QString::fromUtf8(entry->sameAs.data(), qsizetype(entry->sameAs.size()))
                        : QString();
+        };
+        // The export spells each answer in its quiz's naming, with the Sa set when it exports.
+        options.answerText = [this](int mode, const std::vector<int>& notes) {
+            std::vector<std::uint8_t> answer;
+            for (int note : notes)
+                answer.push_back(static_cast<std::uint8_t>(std::clamp(note, 0, 127)));
+            return QString::fromStdString(CNoteNames::FormatAnswer(mode, answer, m_nSa))
+                .trimmed();
         };
         m_statistics = new CStatisticsDlg(m_recorder->Path(), std::move(options), this);
         // Its own window beside the quiz, not a sheet over it.

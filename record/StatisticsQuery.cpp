@@ -357,7 +357,7 @@ STotals CStatisticsQuery::Totals(const SFilter& filter) {
     return totals;
 }
 
-bool CStatisticsQuery::ExportCsv(const QString& file, QString* error) {
+bool CStatisticsQuery::ExportCsv(const QString& file, QString* error, const SCsvNames& names) {
     if (!m_problem.isEmpty()) {
         *error = m_problem;
         return false;
@@ -384,7 +384,13 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error) {
                              "retries",
                              "seconds",
                              "scale or raga asked",
-                             "scale or raga chosen"};
+                             "scale or raga chosen",
+                             // Named after the codes: the columns before keep their places
+                             // for whatever reads them by position.
+                             "level name",
+                             "naming",
+                             "question notes named",
+                             "answer named"};
     stream << header.join(',') << "\r\n";
     if (CanRead()) {
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -414,7 +420,17 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error) {
                    << ',' << query.value(12).toInt() << ','
                    << (seconds.isNull() ? QString() : QString::number(seconds.toDouble(), 'f', 3))
                    << ',' << CsvField(query.value(14).toString()) << ','
-                   << CsvField(query.value(15).toString()) << "\r\n";
+                   << CsvField(query.value(15).toString());
+            const int level = query.value(1).toInt();
+            const int mode = query.value(2).toInt();
+            stream << ',' << CsvField(names.level ? names.level(level) : QString()) << ','
+                   << CsvField(names.naming ? names.naming(mode) : QString()) << ','
+                   << CsvField(names.notes ? names.notes(mode, ParseNotes(query.value(6).toString()))
+                                           : QString())
+                   << ','
+                   << CsvField(names.notes ? names.notes(mode, ParseNotes(query.value(9).toString()))
+                                           : QString())
+                   << "\r\n";
         }
         if (query.lastError().isValid()) {
             m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";

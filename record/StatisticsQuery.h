@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -78,6 +79,15 @@ struct STotals {
     int streakDays = 0;
 };
 
+// How the export spells what the record keeps as codes, in the named columns it writes after
+// the coded ones. A function left empty leaves its column empty.
+struct SCsvNames {
+    std::function<QString(int level)> level;
+    std::function<QString(int mode)> naming;
+    // Notes as the answer text spells them in a naming mode; the empty answer as it shows it.
+    std::function<QString(int mode, const Notes& notes)> notes;
+};
+
 class CStatisticsQuery {
 public:
     // Opens the record file read-only on a connection of its own.
@@ -104,8 +114,10 @@ public:
     STotals Totals(const SFilter& filter);
 
     // Every attempt as CSV (RFC 4180: a header row, CRLF line ends, fields with a comma, a
-    // quote or a line break quoted, quotes doubled). False when the file cannot be written.
-    bool ExportCsv(const QString& file, QString* error);
+    // quote or a line break quoted, quotes doubled): the codes as stored, then the level, the
+    // naming and the notes asked and played spelt out by `names`. False when the file cannot
+    // be written.
+    bool ExportCsv(const QString& file, QString* error, const SCsvNames& names = {});
 
 private:
     bool CanRead() const;

@@ -17,6 +17,8 @@ struct SDrillPlanEntry {
 
 struct SDrillPlan {
     QString level; // the level whose range it drills
+    // False at a level the drill does not ask (Scale / Raga): there is no plan to show.
+    bool drillable = true;
     std::vector<SDrillPlanEntry> entries;
 };
 

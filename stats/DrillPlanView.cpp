@@ -24,6 +24,19 @@ CDrillPlanView::CDrillPlanView(QWidget* parent) : QWidget(parent) {
 }
 
 void CDrillPlanView::SetPlan(const stats::SDrillPlan& plan) {
+    m_items->clear();
+    m_items->setVisible(plan.drillable);
+    if (!plan.drillable) {
+        m_title->setText(
+            QString("There is no drill plan at \"%1\": Drill Weak Notes asks notes, one at a "
+                    "time or in groups, while this level asks scales and ragas by name.\n\nTo "
+                    "see a plan, choose a level of notes in the main window (Single Note - Mid "
+                    "Octave, Single Note - Anywhere, Multi Note - Mid Octave or Multi Note - "
+                    "Anywhere); Test | Drill Weak Notes then drills the notes of that level you "
+                    "miss most.")
+                .arg(plan.level));
+        return;
+    }
     std::vector<stats::SDrillPlanEntry> asked;
     std::copy_if(plan.entries.begin(), plan.entries.end(), std::back_inserter(asked),
                  [](const auto& entry) { return entry.box >= 0; });
@@ -43,7 +56,6 @@ void CDrillPlanView::SetPlan(const stats::SDrillPlan& plan) {
                          .arg(plan.level)
                          .arg(due)
                          .arg(unasked));
-    m_items->clear();
     for (const stats::SDrillPlanEntry& entry : asked) {
         const QString when = entry.dueIn <= 0   ? QString("now")
                              : entry.dueIn == 1 ? QString("after 1 question")

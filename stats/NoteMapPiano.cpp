@@ -1,9 +1,11 @@
 #include "stats/NoteMapPiano.h"
 
+#include "piano/KeyLayout.h"
 #include "piano/QtKeyPainter.h"
 #include "stats/AccuracyColors.h"
 #include "stats/TintedKeyPainter.h"
 
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +15,10 @@
 #include <cmath>
 
 namespace {
+
+// The names stay readable at the smallest; the largest keeps them inside the key's foot.
+constexpr int kSmallestLabelPixels = 7;
+constexpr int kLargestLabelPixels = 11;
 
 QColor ToQColor(std::uint32_t color) {
     return QColor(piano::RedOf(color), piano::GreenOf(color), piano::BlueOf(color));
@@ -32,6 +38,8 @@ CNoteMapPiano::CNoteMapPiano(QWidget* parent)
 
 void CNoteMapPiano::SetNoteNamer(stats::NoteNamer namer) {
     m_namer = namer ? std::move(namer) : stats::NoteNamer(&stats::WesternNoteName);
+    FitLabelFonts();
+    update();
 }
 
 QString CNoteMapPiano::NoteName(int note) const {
@@ -78,7 +86,7 @@ std::optional<int> CNoteMapPiano::NoteAt(QPoint point) const {
     return GetLowNote() + index;
 }
 
-QRect CNoteMapPiano::MarkArea(int note) const {
+QRect CNoteMapPiano::KeyArea(int note) const {
     if (!IsInitialized() || note < GetLowNote() || note > GetHighNote())
         return {};
     const CPianoKey& key = Layout().Key(std::size_t(note - GetLowNote()));
@@ -92,17 +100,87 @@ QRect CNoteMapPiano::MarkArea(int note) const {
     return ToQRect({r.left, split, r.right, r.bottom});
 }
 
+QStringList CNoteMapPiano::LabelLines(int note) const {
+    // The octave on a line of its own: a key is too narrow for "F#[3]" on one line.
+    const QString name = NoteName(note);
+    qsizetype split = name.indexOf(QLatin1Char('['));
+    if (split < 0) {
+        split = 1;
+        while (split < name.size() && !name[split].isDigit() && name[split] != QLatin1Char('-'))
+            ++split;
+    }
+    if (split <= 0 || split >= name.size())
+        return {name};
+    return {name.left(split).trimmed(), name.mid(split).trimmed()};
+}
+
+QFont CNoteMapPiano::LabelFont(bool black) const {
+    QFont labelFont = font();
+    labelFont.setPixelSize(black ? m_blackPixels : m_whitePixels);
+    return labelFont;
+}
+
+int CNoteMapPiano::LabelHeight() const {
+    return 2 * QFontMetrics(LabelFont(false)).height() + 2;
+}
+
+void CNoteMapPiano::FitLabelFonts() {
+    if (!IsInitialized())
+        return;
+    // The largest size at which every name fits its key, for white and black keys apart.
+    for (const bool black : {false, true}) {
+        int& pixels = black ? m_blackPixels : m_whitePixels;
+        for (pixels = kLargestLabelPixels; pixels > kSmallestLabelPixels; --pixels) {
+            const QFontMetrics metrics(LabelFont(black));
+            bool fits = true;
+            for (int note = GetLowNote(); fits && note <= GetHighNote(); ++note) {
+                if (piano::CKeyLayout::IsNoteNatural(unsigned(note)) == black)
+                    continue;
+                const int room = KeyArea(note).width() - 2;
+                for (const QString& line : LabelLines(note))
+                    fits = fits && metrics.horizontalAdvance(line) <= room;
+            }
+            if (fits)
+                break;
+        }
+    }
+}
+
+QRect CNoteMapPiano::LabelRect(int note) const {
+    const QRect area = KeyArea(note);
+    if (area.isEmpty())
+        return {};
+    // A white key's foot keeps room above its name for the marks.
+    const int height = std::min(LabelHeight(), area.height() * 3 / 5);
+    if (piano::CKeyLayout::IsNoteNatural(unsigned(note)))
+        return QRect(area.left(), area.bottom() - height, area.width(), height);
+    return QRect(area.left(), area.top() + 1, area.width(), height);
+}
+
+QRect CNoteMapPiano::MarkArea(int note) const {
+    // The key's part that its name leaves free.
+    QRect area = KeyArea(note);
+    const QRect label = LabelRect(note);
+    if (area.isEmpty() || label.isEmpty())
+        return area;
+    if (piano::CKeyLayout::IsNoteNatural(unsigned(note)))
+        area.setBottom(label.top() - 1);
+    else
+        area.setTop(label.bottom() + 1);
+    return area;
+}
+
 QPoint CNoteMapPiano::MarkCentre(int note) const {
     return MarkArea(note).center();
 }
 
 QSize CNoteMapPiano::sizeHint() const {
-    // The main window's piano, a little taller so the marks have room.
-    return {760, 100};
+    // The main window's piano, taller so the names and the marks have room.
+    return {760, 150};
 }
 
 QSize CNoteMapPiano::minimumSizeHint() const {
-    return {579, 83};
+    return {579, 120};
 }
 
 bool CNoteMapPiano::event(QEvent* event) {
@@ -126,7 +204,23 @@ void CNoteMapPiano::paintEvent(QPaintEvent* /*event*/) {
         tinted.SetTint(KeyTint(GetLowNote() + int(i)));
         Layout().Key(i).Paint(tinted);
     }
+    PaintLabels(painter);
     PaintMarks(painter);
+}
+
+void CNoteMapPiano::PaintLabels(QPainter& painter) const {
+    for (std::size_t i = 0; i < Layout().KeyCount(); ++i) {
+        const int note = GetLowNote() + int(i);
+        const bool black = !piano::CKeyLayout::IsNoteNatural(unsigned(note));
+        // Black on light fills, white on dark ones: readable on every band and both keys.
+        const std::uint32_t fill = KeyTint(note).value_or(
+            black ? piano::CPianoKey::kBlackOffColor : piano::CPianoKey::kWhiteOffColor);
+        painter.setPen(ToQColor(stats::TextColorOn(fill)));
+        painter.setFont(LabelFont(black));
+        painter.drawText(LabelRect(note),
+                         Qt::AlignHCenter | (black ? Qt::AlignTop : Qt::AlignBottom),
+                         LabelLines(note).join(QLatin1Char('\n')));
+    }
 }
 
 void CNoteMapPiano::PaintMarks(QPainter& painter) const {
@@ -161,6 +255,7 @@ void CNoteMapPiano::PaintMarks(QPainter& painter) const {
 void CNoteMapPiano::resizeEvent(QResizeEvent* event) {
     CPianoCtrl::resizeEvent(event);
     Initialize();
+    FitLabelFonts();
 }
 
 void CNoteMapPiano::mousePressEvent(QMouseEvent* event) {

@@ -1,14 +1,16 @@
 #pragma once
 // The piano map of the Statistics window: every key of the piano drawn in the colour of its
-// note's first-try accuracy, a tooltip with the note's figures, and a click that selects a
-// note and marks the keys played in its place. A map, not an instrument: clicking a key
+// note's first-try accuracy and labelled with the note's name, a tooltip with the note's
+// figures, and a click that selects a note and marks the keys played in its place. A map, not an instrument: clicking a key
 // never sounds it nor tells the piano's listeners of a note.
 
 #include "piano/PianoCtrl.h"
 #include "record/StatisticsQuery.h"
 #include "stats/FigureTexts.h"
 
+#include <QFont>
 #include <QPoint>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -36,6 +38,10 @@ public:
     QString ToolTipText(int note) const;
     // The middle of the part of a note's key where marks go (its lower part for a white key).
     QPoint MarkCentre(int note) const;
+    // Where a key's name is painted: the foot of a white key, the head of a black one.
+    QRect LabelRect(int note) const;
+    // The name as painted, a line each: "F#" over "[3]" for "F#[3]".
+    QStringList LabelLines(int note) const;
     // The note under a point of the widget; none outside the keys.
     std::optional<int> NoteAt(QPoint point) const;
 
@@ -56,10 +62,19 @@ protected:
 
 private:
     QRect MarkArea(int note) const;
+    // The lower part of a white key, the whole of a black one.
+    QRect KeyArea(int note) const;
+    int LabelHeight() const;
+    QFont LabelFont(bool black) const;
+    void FitLabelFonts();
+    void PaintLabels(class QPainter& painter) const;
     void PaintMarks(class QPainter& painter) const;
 
     stats::NoteNamer m_namer;
     std::map<int, record::SNoteFigures> m_figures;
     std::vector<record::SConfusion> m_confusions;
     std::optional<int> m_selected;
+    // The label fonts' pixel sizes, fitted to the keys' widths and the names.
+    int m_whitePixels = 10;
+    int m_blackPixels = 10;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
+#include "piano/PianoTypes.h"
+#include "stats/AccuracyColors.h"
 #include "stats/DrillPlanView.h"
 #include "stats/NoteMapPiano.h"
 #include "stats/ProgressChart.h"
@@ -27,6 +29,29 @@ namespace {
 // The level filter's entries for the drills and for the Scale / Raga level (ragas and scales).
 constexpr int kDrills = -2;
 constexpr int kScales = -3;
+
+// The map's legend: each band's colour with its range of first-try accuracy.
+QString MapHint() {
+    QString legend;
+    for (int band = 0; band < stats::kAccuracyBands; ++band) {
+        const std::uint32_t color = stats::BandColor(band);
+        const QString swatch = QColor(piano::RedOf(color), piano::GreenOf(color),
+                                      piano::BlueOf(color))
+                                   .name();
+        const int low = stats::BandLowestPercent(band);
+        const QString range = band + 1 < stats::kAccuracyBands
+                                  ? QString("%1-%2%").arg(low).arg(stats::BandLowestPercent(band + 1) - 1)
+                                  : QString("%1-100%").arg(low);
+        legend += QString("&nbsp;<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;"
+                          "</span>&nbsp;%2&nbsp;")
+                      .arg(swatch, range);
+    }
+    return "Each note's first-try accuracy, darkest for the notes rarely named right, lightest "
+           "for those nearly always right:<br>" +
+           legend +
+           "<br>Keys in their own white or black were not asked yet. Click a key to see what "
+           "was played in its place.";
+}
 
 QLabel* ValueLabel(const QString& name) {
     auto* label = new QLabel("0");
@@ -95,7 +120,7 @@ CStatisticsDlg::CStatisticsDlg(const QString& recordPath, SStatisticsOptions opt
 
     if (m_options.noteName)
         m_map->SetNoteNamer(m_options.noteName);
-    resize(860, 660);
+    resize(860, 690);
     Read();
 }
 
@@ -156,9 +181,9 @@ QWidget* CStatisticsDlg::BuildFiguresPage() {
     }
     layout->addLayout(totals);
 
-    auto* hint = new QLabel("Each note's first-try accuracy: red rarely right, amber half the "
-                            "time, green always; keys in their own white or black were not "
-                            "asked yet. Click a key to see what was played in its place.");
+    auto* hint = new QLabel(MapHint());
+    hint->setObjectName("mapHint");
+    hint->setTextFormat(Qt::RichText);
     hint->setWordWrap(true);
     layout->addWidget(hint);
     m_map = new CNoteMapPiano;
@@ -186,6 +211,21 @@ QWidget* CStatisticsDlg::BuildFiguresPage() {
     auto* progress = new QVBoxLayout(progressTab);
     progress->setContentsMargins(0, 0, 0, 0);
     m_chart = new CProgressChart;
+    auto* axisRow = new QHBoxLayout;
+    axisRow->setContentsMargins(6, 4, 6, 0);
+    m_xAxis = new QComboBox;
+    m_xAxis->setObjectName("progressAxis");
+    m_xAxis->addItem("By date", int(CProgressChart::XAxis::ByDate));
+    m_xAxis->addItem("Quiz by quiz", int(CProgressChart::XAxis::QuizByQuiz));
+    auto* axisLabel = new QLabel("&Along:");
+    axisLabel->setBuddy(m_xAxis);
+    axisRow->addWidget(axisLabel);
+    axisRow->addWidget(m_xAxis);
+    axisRow->addStretch(1);
+    connect(m_xAxis, &QComboBox::currentIndexChanged, this, [this] {
+        m_chart->SetXAxis(CProgressChart::XAxis(m_xAxis->currentData().toInt()));
+    });
+    progress->addLayout(axisRow);
     m_noQuiz = new QLabel("No quiz matches these filters.");
     m_noQuiz->setObjectName("noQuizLabel");
     m_noQuiz->setAlignment(Qt::AlignCenter);
@@ -374,6 +414,27 @@ void CStatisticsDlg::SetNoteNamer(stats::NoteNamer namer) {
     ShowConfusions();
 }
 
+record::SCsvNames CStatisticsDlg::CsvNames() const {
+    record::SCsvNames names;
+    names.level = [](int level) {
+        if (level >= 0 && level < LevelTexts().size())
+            return LevelTexts()[level];
+        return level == 4 || level == 5 ? QString("Scale / Raga") : QString();
+    };
+    names.naming = [](int mode) {
+        return mode == 0 ? QString("Carnatic") : mode == 1 ? QString("Western") : QString();
+    };
+    names.notes = [this](int mode, const record::Notes& notes) {
+        if (m_options.answerText)
+            return m_options.answerText(mode, notes);
+        QStringList names;
+        for (int note : notes)
+            names << m_map->NoteName(note);
+        return names.isEmpty() ? QString("-") : names.join(' ');
+    };
+    return names;
+}
+
 void CStatisticsDlg::ExportCsv() {
     QFileDialog dialog(this, "Export CSV");
     dialog.setObjectName("exportDialog");
@@ -389,7 +450,7 @@ void CStatisticsDlg::ExportCsv() {
     const QString file = dialog.selectedFiles().constFirst();
     record::CStatisticsQuery query(m_path);
     QString error;
-    if (!query.ExportCsv(file, &error)) {
+    if (!query.ExportCsv(file, &error, CsvNames())) {
         m_status->clear();
         platform::ShowMessageBox(this,
                                  "The learning record could not be exported to " +

@@ -61,6 +61,8 @@ private:
     // The scales and ragas are read when their tab is shown: the window opens without them.
     void ShowScales();
     void ExportCsv();
+    // How the export spells levels, namings and notes: as this window and the answer text do.
+    record::SCsvNames CsvNames() const;
     std::int64_t Now() const;
 
     QString m_path;
@@ -84,6 +86,7 @@ private:
     QLabel* m_confusionTitle = nullptr;
     QListWidget* m_confusionList = nullptr;
     CProgressChart* m_chart = nullptr;
+    QComboBox* m_xAxis = nullptr;
     class QTabWidget* m_tabs = nullptr;
     QWidget* m_scalesTab = nullptr;
     CScaleTable* m_scales = nullptr;

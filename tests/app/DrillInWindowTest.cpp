@@ -6,11 +6,17 @@
 #include "record/LearningRecord.h"
 #include "tests/record/RecordReader.h"
 
+#include "platform/DialogRunner.h"
+
 #include <QAction>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QWidget>
 
 #include <map>
 
@@ -118,6 +124,76 @@ TEST_F(DrillInWindowTest, TheStatisticsWindowShowsTheDrillsPlan) {
     Find<QRadioButton>("level2Radio")->click();
     EXPECT_TRUE(title->text().contains("\"Multi Note - Mid Octave\": 0 due now, 132 not asked"))
         << title->text().toStdString();
+}
+
+// At the Scale / Raga level the drill's tab says why it has no plan and what to choose,
+// instead of an empty table; back at a level of notes the plan returns.
+TEST_F(DrillInWindowTest, TheDrillPlanTabSaysWhyThereIsNoneAtTheScaleRagaLevel) {
+    RecordAHistory();
+    Put("QALevel", 0);
+    Open();
+    Trigger("actionStatistics");
+    const auto* title = Window().findChild<QLabel*>("drillPlanTitle");
+    const auto* items = Window().findChild<QTreeWidget*>("drillPlanItems");
+    ASSERT_TRUE(title && items);
+    Find<QRadioButton>("scaleRagaRadio")->click();
+    EXPECT_TRUE(title->text().startsWith("There is no drill plan at \"Scale / Raga\""))
+        << title->text().toStdString();
+    EXPECT_TRUE(title->text().contains("Single Note - Mid Octave"));
+    EXPECT_TRUE(items->isHidden());
+    Find<QRadioButton>("level0Radio")->click();
+    EXPECT_TRUE(title->text().startsWith("Drill Weak Notes at \"Single Note - Mid Octave\""))
+        << title->text().toStdString();
+    EXPECT_FALSE(items->isHidden());
+    EXPECT_EQ(items->topLevelItemCount(), 12);
+}
+
+// The export names each answer's notes as the answer text spells them in its quiz's naming:
+// Carnatic names from the Sa set (D here), Western letters as they are.
+TEST_F(DrillInWindowTest, TheExportSpellsNotesAsTheAnswerTextDoes) {
+    {
+        record::CLearningRecord record;
+        ASSERT_TRUE(record.Open(m_recordPath, m_now));
+        const auto carnatic = record.BeginQuiz({m_now - 7'200'000, 0, 2, 0, 0, "Out, \"A\"", 1});
+        ASSERT_TRUE(carnatic);
+        const auto chord = record.AddQuestion(*carnatic, 1, {62, 64});
+        ASSERT_TRUE(chord);
+        ASSERT_TRUE(record.AddAttempt(
+            *carnatic, {*chord, 1, m_now - 7'100'000, {62, 64}, {60, 64}, false, 0, 0, 1.0},
+            {"", 0, 0.5, 0.5}));
+        const auto western = record.BeginQuiz({m_now - 3'600'000, 0, 0, 1, 0, "Out", 1});
+        ASSERT_TRUE(western);
+        const auto single = record.AddQuestion(*western, 1, {65});
+        ASSERT_TRUE(single);
+        ASSERT_TRUE(record.AddAttempt(
+            *western, {*single, 1, m_now - 3'500'000, {65}, {66}, false, 0, 0, 1.0},
+            {"", 0, 0.0, 0.0}));
+    }
+    Put("Sa", 2);
+    Open();
+    Trigger("actionStatistics");
+    const QString target = m_dir.filePath("answers.csv");
+    const auto previous = platform::SetDialogRunner([&](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(target);
+        return int(QDialog::Accepted);
+    });
+    Window().findChild<QPushButton*>("exportButton")->click();
+    platform::SetDialogRunner(previous);
+    QFile csv(target);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("quiz started,level,mode,instrument,output device,question,"
+                                    "question notes,attempt,answered at,answer,right,replays,"
+                                    "retries,seconds,scale or raga asked,scale or raga chosen,"
+                                    "level name,naming,question notes named,answer named\r"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(",\"Out, \"\"A\"\"\",1,62 64,1,"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",Multi Note - Mid Octave,Carnatic,S[3] R2[3],N2[2] R2[3]\r"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(",Single Note - Mid Octave,Western,F[3],F#[3]\r"))
+        << lines[2].toStdString();
 }
 
 // No drill where the answer is not played on the piano; a record that cannot be read is told

@@ -512,28 +512,54 @@ TEST(StatisticsQuery, ExportWritesEveryAttemptAsRfc4180Lines) {
     b.AnswerByName(raga, r, "Kalyani", "", 1, start + 2 * kDayMs + 1000, 1.0);
     b.AnswerByName(raga, r, "Kalyani", "Kanakangi", 2, start + 2 * kDayMs + 2000, 1.0);
 
+    // Names with a comma and quotes, to see them quoted like any field.
+    record::SCsvNames names;
+    names.level = [](int level) { return QString("Level %1, \"L%1\"").arg(level); };
+    names.naming = [](int mode) { return mode == 0 ? QString("Carnatic") : QString("Western"); };
+    names.notes = [](int mode, const record::Notes& notes) {
+        QStringList spelt;
+        for (int note : notes)
+            spelt << QString(mode == 0 ? "s%1" : "w%1").arg(note);
+        return spelt.isEmpty() ? QString("-") : spelt.join(' ');
+    };
+
     CStatisticsQuery query(b.Path());
     QTemporaryDir out;
     const QString file = out.filePath("export.csv");
     QString error;
-    ASSERT_TRUE(query.ExportCsv(file, &error)) << error.toStdString();
+    ASSERT_TRUE(query.ExportCsv(file, &error, names)) << error.toStdString();
     QFile csv(file);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    // The coded columns as they always were, then the named ones.
     const QByteArray expected =
         "quiz started,level,mode,instrument,output device,question,question notes,attempt,"
         "answered at,answer,right,replays,retries,seconds,scale or raga asked,"
-        "scale or raga chosen\r\n"
+        "scale or raga chosen,level name,naming,question notes named,answer named\r\n"
         "2024-03-18T09:05:00.000Z,2,0,19,\"Synth \"\"A\"\", port 1\",1,60 64,1,"
-        "2024-03-18T09:06:01.500Z,60 65,0,1,0,2.250,,\r\n"
+        "2024-03-18T09:06:01.500Z,60 65,0,1,0,2.250,,,"
+        "\"Level 2, \"\"L2\"\"\",Carnatic,s60 s64,s60 s65\r\n"
         "2024-03-18T09:05:00.000Z,2,0,19,\"Synth \"\"A\"\", port 1\",1,60 64,2,"
-        "2024-03-18T09:06:10.000Z,60 64,1,1,1,,,\r\n"
+        "2024-03-18T09:06:10.000Z,60 64,1,1,1,,,,"
+        "\"Level 2, \"\"L2\"\"\",Carnatic,s60 s64,s60 s64\r\n"
         "2024-03-19T09:05:00.000Z,0,1,0,Built-in Synthesizer,1,62,1,"
-        "2024-03-19T09:05:01.000Z,63,0,0,0,0.500,,\r\n"
+        "2024-03-19T09:05:01.000Z,63,0,0,0,0.500,,,"
+        "\"Level 0, \"\"L0\"\"\",Western,w62,w63\r\n"
         "2024-03-20T09:05:00.000Z,4,0,0,Built-in Synthesizer,1,60 62 64 60,1,"
-        "2024-03-20T09:05:01.000Z,,0,0,0,1.000,Kalyani,\r\n"
+        "2024-03-20T09:05:01.000Z,,0,0,0,1.000,Kalyani,,"
+        "\"Level 4, \"\"L4\"\"\",Carnatic,s60 s62 s64 s60,-\r\n"
         "2024-03-20T09:05:00.000Z,4,0,0,Built-in Synthesizer,1,60 62 64 60,2,"
-        "2024-03-20T09:05:02.000Z,60 62 63 60,0,0,0,1.000,Kalyani,Kanakangi\r\n";
+        "2024-03-20T09:05:02.000Z,60 62 63 60,0,0,0,1.000,Kalyani,Kanakangi,"
+        "\"Level 4, \"\"L4\"\"\",Carnatic,s60 s62 s64 s60,s60 s62 s63 s60\r\n";
     EXPECT_EQ(csv.readAll().toStdString(), expected.toStdString());
+
+    // Without names the named columns are there, empty.
+    ASSERT_TRUE(query.ExportCsv(file, &error)) << error.toStdString();
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = plain.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_EQ(lines[3].toStdString(), "2024-03-19T09:05:00.000Z,0,1,0,Built-in Synthesizer,1,62,1,"
+                                      "2024-03-19T09:05:01.000Z,63,0,0,0,0.500,,,,,,\r");
 }
 
 TEST(StatisticsQuery, ExportToAFolderThatDoesNotExistFailsAndSaysWhy) {

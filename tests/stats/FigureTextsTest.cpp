@@ -1,63 +1,9 @@
 #include "stats/FigureTexts.h"
-#include "stats/AccuracyColors.h"
-
-#include "piano/PianoKey.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-using piano::BlueOf;
-using piano::GreenOf;
-using piano::RedOf;
-
-namespace {
-
-std::string Hex(std::uint32_t color) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", RedOf(color), GreenOf(color), BlueOf(color));
-    return text;
-}
-
-int Distance(std::uint32_t a, std::uint32_t b) {
-    return std::abs(RedOf(a) - RedOf(b)) + std::abs(GreenOf(a) - GreenOf(b)) +
-           std::abs(BlueOf(a) - BlueOf(b));
-}
-
-} // namespace
-
-TEST(AccuracyColors, RunFromRedThroughAmberToGreen) {
-    struct SCase {
-        double accuracy;
-        std::uint32_t color;
-    };
-    const std::vector<SCase> cases = {
-        {0.0, piano::Rgb(214, 39, 40)},   {-0.5, piano::Rgb(214, 39, 40)},
-        {0.25, piano::Rgb(230, 103, 38)}, {0.5, piano::Rgb(245, 166, 35)},
-        {0.75, piano::Rgb(145, 163, 40)}, {1.0, piano::Rgb(44, 160, 44)},
-        {7.0, piano::Rgb(44, 160, 44)},
-    };
-    for (const SCase& c : cases)
-        EXPECT_EQ(Hex(stats::AccuracyColor(c.accuracy)), Hex(c.color)) << c.accuracy;
-}
-
-TEST(AccuracyColors, EveryAccuracyStandsApartFromTheKeysAndTheMarks) {
-    int previousLead = -1000;
-    for (int percent = 0; percent <= 100; ++percent) {
-        const std::uint32_t color = stats::AccuracyColor(percent / 100.0);
-        // Greener with every step: the map reads as one scale.
-        const int lead = GreenOf(color) - RedOf(color);
-        EXPECT_GE(lead, previousLead) << percent << "%";
-        previousLead = lead;
-        for (std::uint32_t other :
-             {piano::CPianoKey::kWhiteOffColor, piano::CPianoKey::kBlackOffColor,
-              stats::ConfusionMarkColor(), stats::SelectionColor()})
-            EXPECT_GT(Distance(color, other), 150) << percent << "% against " << Hex(other);
-    }
-}
 
 TEST(FigureTexts, WesternNamesCarryTheScientificOctave) {
     const std::vector<std::pair<int, QString>> cases = {

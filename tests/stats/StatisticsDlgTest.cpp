@@ -1,147 +1,9 @@
-#include "stats/StatisticsDlg.h"
-#include "stats/NoteMapPiano.h"
-#include "stats/ProgressChart.h"
+#include "StatisticsDlgFixture.h"
 
-#include "platform/DialogRunner.h"
-#include "platform/MessageBoxRecorder.h"
-#include "record/RecordSchema.h"
-#include "tests/piano/RecordingListener.h"
-#include "tests/support/RecordBuilder.h"
-
-#include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
-#include <QHelpEvent>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTabWidget>
-#include <QTableWidget>
-#include <QTest>
-#include <QToolTip>
-#include <QtCharts/QChart>
-#include <QtCharts/QLineSeries>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
+using namespace statstest;
 using namespace testsupport;
 
 namespace {
-
-const std::int64_t kNow = UtcMs(2024, 3, 20, 12);
-
-// What a pixel of the map looks like to the learner.
-std::string Looks(const QColor& c) {
-    const int r = c.red();
-    const int g = c.green();
-    const int b = c.blue();
-    if (r > 235 && g > 235 && b > 235)
-        return "white";
-    if (r < 25 && g < 25 && b < 25)
-        return "black";
-    if (g > r + 60 && g > b + 60)
-        return "green";
-    if (r > g + 120 && r > b + 120)
-        return "red";
-    if (r > 200 && g > 120 && g < 200 && b < 80)
-        return "amber";
-    if (b > r + 30 && r > g + 40)
-        return "mark";
-    if (b > r + 100 && b > g + 50)
-        return "selection";
-    return "other";
-}
-
-// Restores the modal loop (or the runner before) when the test ends.
-class CDialogAnswer {
-public:
-    explicit CDialogAnswer(platform::DialogRunner runner)
-        : m_previous(platform::SetDialogRunner(std::move(runner))) {}
-    ~CDialogAnswer() { platform::SetDialogRunner(m_previous); }
-    CDialogAnswer(const CDialogAnswer&) = delete;
-    CDialogAnswer& operator=(const CDialogAnswer&) = delete;
-
-private:
-    platform::DialogRunner m_previous;
-};
-
-class StatisticsDlgTest : public ::testing::Test {
-protected:
-    StatisticsDlgTest() {
-        // Yesterday, level 0 in Western names: C4 always right, D4 never (E4 twice, C#4
-        // and F4 once each in its place), E4 half the time.
-        const auto recent = m_record.Quiz({kNow - kDayMs, 0, 1});
-        std::int64_t at = kNow - kDayMs;
-        const std::vector<std::pair<record::Notes, record::Notes>> answers = {
-            {{60}, {60}}, {{62}, {64}}, {{64}, {64}}, {{62}, {64}},
-            {{60}, {60}}, {{64}, {65}}, {{62}, {61}}, {{62}, {65}},
-        };
-        for (const auto& [asked, answer] : answers)
-            m_record.Ask(recent, asked, answer, at += kMinuteMs, 2.0);
-        // Twenty days ago, level 2 in Carnatic names: G4 right, A4 answered as B4.
-        const auto older = m_record.Quiz({kNow - 20 * kDayMs, 2, 0});
-        m_record.Ask(older, {67, 69}, {67, 71}, kNow - 20 * kDayMs + kMinuteMs, 3.0);
-        m_record.Record().EndQuiz(older, kNow - 20 * kDayMs + 5 * kMinuteMs, {"", 0, 0.5, 0.8});
-    }
-
-    SStatisticsOptions Options(std::int64_t now = kNow) {
-        SStatisticsOptions options;
-        options.nowMs = [now] { return now; };
-        options.utcOffset = [](std::int64_t) { return 0; };
-        return options;
-    }
-
-    std::unique_ptr<CStatisticsDlg> Open(const QString& path, SStatisticsOptions options) {
-        auto dlg = std::make_unique<CStatisticsDlg>(path, std::move(options));
-        dlg->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
-        return dlg;
-    }
-    std::unique_ptr<CStatisticsDlg> Open() { return Open(m_record.Path(), Options()); }
-
-    static CNoteMapPiano& Map(CStatisticsDlg& dlg) {
-        return *dlg.findChild<CNoteMapPiano*>("noteMap");
-    }
-    static QString Text(CStatisticsDlg& dlg, const char* label) {
-        return dlg.findChild<QLabel*>(label)->text();
-    }
-    static std::string Pixel(CStatisticsDlg& dlg, int note, QPoint offset = {}) {
-        CNoteMapPiano& map = Map(dlg);
-        return Looks(map.grab().toImage().pixelColor(map.MarkCentre(note) + offset));
-    }
-    // How many pixels around the middle of a note's mark area look like a mark.
-    static int MarkPixels(CStatisticsDlg& dlg, int note) {
-        CNoteMapPiano& map = Map(dlg);
-        const QImage image = map.grab().toImage();
-        int count = 0;
-        for (int dx = -10; dx <= 10; ++dx)
-            for (int dy = -10; dy <= 10; ++dy)
-                count += Looks(image.pixelColor(map.MarkCentre(note) + QPoint(dx, dy))) == "mark";
-        return count;
-    }
-    static void Choose(CStatisticsDlg& dlg, const char* filter, const QString& text) {
-        auto* box = dlg.findChild<QComboBox*>(filter);
-        const int index = box->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        box->setCurrentIndex(index);
-    }
-    static std::vector<std::string> ConfusionLines(CStatisticsDlg& dlg) {
-        std::vector<std::string> lines;
-        auto* list = dlg.findChild<QListWidget*>("confusionList");
-        for (int i = 0; i < list->count(); ++i)
-            lines.push_back(list->item(i)->text().toStdString());
-        return lines;
-    }
-
-    platform::CMessageBoxRecorder m_boxes;
-    CRecordBuilder m_record;
-};
 
 TEST_F(StatisticsDlgTest, KeysShowTheirFirstTryAccuracyAndUnaskedKeysTheirOwnColour) {
     auto dlg = Open();
@@ -149,8 +11,8 @@ TEST_F(StatisticsDlgTest, KeysShowTheirFirstTryAccuracyAndUnaskedKeysTheirOwnCol
     EXPECT_EQ(dlg->CurrentPage(), CStatisticsDlg::Page::Figures);
     EXPECT_FALSE(dlg->isModal());
     const std::vector<std::pair<int, std::string>> cases = {
-        {60, "green"}, {62, "red"},   {64, "amber"}, {67, "green"},
-        {69, "red"},   {72, "white"}, {61, "black"}, {66, "black"},
+        {60, "80-100%"}, {62, "0-19%"},   {64, "40-59%"}, {67, "80-100%"},
+        {69, "0-19%"},   {72, "white"}, {61, "black"}, {66, "black"},
     };
     for (const auto& [note, looks] : cases)
         EXPECT_EQ(Pixel(*dlg, note), looks) << "note " << note;
@@ -164,7 +26,7 @@ TEST_F(StatisticsDlgTest, ClickingAKeySelectsItAndShowsWhatWasPlayedInItsPlace) 
     CRecordingListener listener(log);
     map.AddListener(&listener);
     EXPECT_EQ(Text(*dlg, "confusionTitle"), "Click a key to see what was played in its place.");
-    EXPECT_EQ(Pixel(*dlg, 64), "amber");
+    EXPECT_EQ(Pixel(*dlg, 64), "40-59%");
     EXPECT_EQ(Pixel(*dlg, 61), "black");
 
     QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(62));
@@ -178,10 +40,10 @@ TEST_F(StatisticsDlgTest, ClickingAKeySelectsItAndShowsWhatWasPlayedInItsPlace) 
     EXPECT_EQ(Pixel(*dlg, 61), "mark");
     EXPECT_EQ(Pixel(*dlg, 65), "mark");
     EXPECT_EQ(Pixel(*dlg, 66), "black");
-    EXPECT_EQ(Pixel(*dlg, 67), "green");
-    EXPECT_EQ(Pixel(*dlg, 62), "red");
+    EXPECT_EQ(Pixel(*dlg, 67), "80-100%");
+    EXPECT_EQ(Pixel(*dlg, 62), "0-19%");
     // The selected key's bar along its bottom.
-    const QPoint bottom(0, map.height() - 4 - map.MarkCentre(62).y());
+    const QPoint bottom(0, map.LabelRect(62).top() - 2 - map.MarkCentre(62).y());
     EXPECT_EQ(Pixel(*dlg, 62, bottom), "selection");
     // The more often played, the larger the mark: E4's against F4's, keys of one width.
     EXPECT_GT(MarkPixels(*dlg, 64), MarkPixels(*dlg, 65) * 3 / 2);
@@ -194,7 +56,7 @@ TEST_F(StatisticsDlgTest, ClickingAKeySelectsItAndShowsWhatWasPlayedInItsPlace) 
     QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(60));
     EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of C4:");
     EXPECT_EQ(ConfusionLines(*dlg), (std::vector<std::string>{"Nothing else so far."}));
-    EXPECT_EQ(Pixel(*dlg, 64), "amber");
+    EXPECT_EQ(Pixel(*dlg, 64), "40-59%");
     EXPECT_EQ(MarkPixels(*dlg, 65), 0);
     EXPECT_TRUE(log.empty());
 }
@@ -214,13 +76,13 @@ TEST_F(StatisticsDlgTest, FiltersChangeTheFiguresTheMapAndTheConfusions) {
         std::size_t confusions;
     };
     const std::vector<SCase> cases = {
-        {"All levels", "Both", "All time", "2", "9", "red", "green", 3},
-        {"Multi Note - Mid Octave", "Both", "All time", "1", "1", "white", "green", 1},
-        {"Single Note - Mid Octave", "Both", "All time", "1", "8", "red", "white", 3},
-        {"All levels", "Carnatic", "All time", "1", "1", "white", "green", 1},
-        {"All levels", "Western", "Last 30 days", "1", "8", "red", "white", 3},
-        {"All levels", "Both", "Last 7 days", "1", "8", "red", "white", 3},
-        {"All levels", "Both", "Last 30 days", "2", "9", "red", "green", 3},
+        {"All levels", "Both", "All time", "2", "9", "0-19%", "80-100%", 3},
+        {"Multi Note - Mid Octave", "Both", "All time", "1", "1", "white", "80-100%", 1},
+        {"Single Note - Mid Octave", "Both", "All time", "1", "8", "0-19%", "white", 3},
+        {"All levels", "Carnatic", "All time", "1", "1", "white", "80-100%", 1},
+        {"All levels", "Western", "Last 30 days", "1", "8", "0-19%", "white", 3},
+        {"All levels", "Both", "Last 7 days", "1", "8", "0-19%", "white", 3},
+        {"All levels", "Both", "Last 30 days", "2", "9", "0-19%", "80-100%", 3},
         {"Multi Note - Anywhere", "Both", "All time", "0", "0", "white", "white", 1},
     };
     for (const SCase& c : cases) {
@@ -283,7 +145,7 @@ TEST_F(StatisticsDlgTest, RefreshShowsAnswersRecordedSinceTheWindowOpened) {
     dlg->Refresh();
     EXPECT_EQ(Text(*dlg, "questionsValue"), "10");
     EXPECT_EQ(Text(*dlg, "quizzesValue"), "3");
-    EXPECT_EQ(Pixel(*dlg, 72), "green");
+    EXPECT_EQ(Pixel(*dlg, 72), "80-100%");
 }
 
 TEST_F(StatisticsDlgTest, AHiddenWindowReadsTheAnswersRecordedMeanwhileWhenShownAgain) {
@@ -295,7 +157,7 @@ TEST_F(StatisticsDlgTest, AHiddenWindowReadsTheAnswersRecordedMeanwhileWhenShown
     EXPECT_EQ(Text(*dlg, "questionsValue"), "9"); // not read while nobody looks
     dlg->show();
     EXPECT_EQ(Text(*dlg, "questionsValue"), "10");
-    EXPECT_EQ(Pixel(*dlg, 72), "green");
+    EXPECT_EQ(Pixel(*dlg, 72), "80-100%");
 }
 
 // The Scale / Raga level's tab: a row per scale or raga in its naming mode, with what it has
@@ -533,5 +395,9 @@ TEST_F(StatisticsDlgTest, ACancelledOrFailedExportLeavesTheRecordAndSaysWhatFail
     dlg->Refresh();
     EXPECT_EQ(Text(*dlg, "quizzesValue"), "2");
 }
+
+
+// Each key carries its name as the window spells notes, in black or white, whichever reads on
+// the key's fill; the tooltips keep the figures.
 
 } // namespace
