@@ -7,6 +7,7 @@
 #include "HelpLauncher.h"
 #include "KeyNameLabels.h"
 #include "KeyboardCommands.h"
+#include "MenuMnemonics.h"
 #include "NoteNames.h"
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
@@ -156,6 +157,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     m_tickTimer.setInterval(kTickMs);
     connect(&m_tickTimer, &QTimer::timeout, this, &CHarmovoDlg::Tick);
     ConnectCommands();
+    CMenuMnemonics::Assign(*m_ui->menuBar);
 }
 
 CHarmovoDlg::~CHarmovoDlg() {
@@ -195,6 +197,10 @@ void CHarmovoDlg::ConnectCommands() {
             &CHarmovoDlg::OnDisplayKeyNames);
     connect(m_ui->actionArrowKeysMoveBetweenKeys, &QAction::toggled, this, [this](bool on) {
         Piano().SetArrowKeyNavigation(on);
+        Piano().setFocus();
+    });
+    connect(m_ui->actionShowComputerKeys, &QAction::toggled, this, [this](bool on) {
+        Piano().SetShowComputerKeys(on);
         Piano().setFocus();
     });
     connect(m_ui->actionNoteColor, &QAction::triggered, this, &CHarmovoDlg::OnNoteColor);
@@ -273,6 +279,7 @@ void CHarmovoDlg::Initialize() {
     m_nKeyNames = stored.m_nKeyNames;
     m_ui->actionDisplayKeyNames->setChecked(m_nKeyNames != 0);
     m_ui->actionArrowKeysMoveBetweenKeys->setChecked(stored.m_arrowKeyNavigation);
+    m_ui->actionShowComputerKeys->setChecked(stored.m_showComputerKeys);
     piano.SetNoteColor(stored.m_nNoteColor);
     piano.SetOctave(static_cast<unsigned char>(stored.m_nOctave));
     {
@@ -354,6 +361,7 @@ void CHarmovoDlg::SaveSettings() {
     values.m_nAllRagas = m_bAllRagas ? 1 : 0;
     values.m_nKeyNames = m_nKeyNames;
     values.m_arrowKeyNavigation = m_ui->actionArrowKeysMoveBetweenKeys->isChecked();
+    values.m_showComputerKeys = m_ui->actionShowComputerKeys->isChecked();
     values.m_nNoteColor = Piano().GetNoteColor();
     values.m_nOctave = Piano().GetOctave();
     values.m_nInstrument = m_ui->instrumentList->currentIndex();

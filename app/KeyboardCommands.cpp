@@ -13,12 +13,17 @@
 #include <QMenu>
 #include <QRadioButton>
 
+#include <utility>
+
 CKeyboardCommands::CKeyboardCommands(QMainWindow& window, Ui::HarmovoDlg& ui)
     : QObject(&window), m_window(window), m_ui(ui) {
-    // Start and Stop run their menu commands, which keep their enabled state; the menus do not
-    // show these keys, so the menus look as they always did.
-    connect(AddKey("Start", kStart), &QAction::triggered, ui.actionStart, &QAction::trigger);
-    connect(AddKey("Stop", kStop), &QAction::triggered, ui.actionStop, &QAction::trigger);
+    // Start and Stop are keys of their menu items, which show them and keep their enabled
+    // state: a grayed item's key does nothing.
+    for (const auto& [item, keys] :
+         {std::pair{ui.actionStart, kStart}, std::pair{ui.actionStop, kStop}}) {
+        item->setShortcut(keys);
+        item->setShortcutContext(Qt::WindowShortcut);
+    }
 
     const std::pair<CLinkLabel*, QKeySequence> links[] = {
         {ui.replayQuestionLink, kReplayQuestion},

@@ -3,8 +3,9 @@
 // Stop, the quiz's four links, and the level, instrument and scale/raga choices, whose controls
 // never take the focus (the piano keeps it, and its keys). Every key here is one the piano does
 // not use: its note keys are letters and , . ; / without Ctrl, F1-F5 choose its octave, and it
-// keeps Tab, Backspace, Enter, Escape and the arrows. Nothing of this is painted: the keys work
-// on the window and are listed in the manual's Key Bindings.
+// keeps Tab, Backspace, Enter, Escape and the arrows. The menus show the keys of their items
+// (Start, Stop); the links tell theirs to a screen reader; all are listed in the manual's Key
+// Bindings.
 
 #include <QKeySequence>
 #include <QObject>

@@ -33,6 +33,8 @@ public:
     int m_nAllRagas = 0;       // 1: a raga quiz asks every raga, 0: the first three
     // The arrow keys move a focus mark between the piano's keys.
     bool m_arrowKeyNavigation = false;
+    // The piano's keys show the computer keys that play them.
+    bool m_showComputerKeys = false;
 
     // Reads every value in the stored order. Missing values keep their defaults; values that
     // would index past a table or select nothing fall back to their defaults too.

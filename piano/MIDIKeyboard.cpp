@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,6 +47,65 @@ CMIDIKeyboard::CMIDIKeyboard(QWidget* parent) : CPianoCtrl(parent) {
 
 void CMIDIKeyboard::SetOctave(unsigned char octave) {
     ChangeOctave(octave);
+}
+
+int CMIDIKeyboard::NoteOfKey(unsigned char offset) const {
+    // Octave k starts at note 36 + 12k.
+    return offset + 12 * (m_octave + 3);
+}
+
+unsigned CMIDIKeyboard::ComputerKeyOf(unsigned char note) const {
+    for (const auto& [code, offset] : m_keyMap)
+        if (NoteOfKey(offset) == note)
+            return code;
+    return 0;
+}
+
+void CMIDIKeyboard::SetShowComputerKeys(bool on) {
+    if (std::exchange(m_showComputerKeys, on) != on)
+        update();
+}
+
+void CMIDIKeyboard::paintEvent(QPaintEvent* event) {
+    CPianoCtrl::paintEvent(event);
+    if (!m_showComputerKeys)
+        return;
+    QPainter painter(this);
+    PaintComputerKeys(painter);
+}
+
+void CMIDIKeyboard::PaintComputerKeys(QPainter& painter) const {
+    const piano::CKeyLayout& layout = Layout();
+    if (layout.KeyCount() == 0)
+        return;
+    // As large as the narrow black keys hold, bold so a letter reads on any key colour.
+    const int blackWidth = static_cast<int>(2.0 * layout.Unit());
+    QFont font = painter.font();
+    font.setPixelSize(std::clamp(blackWidth - 1, 7, 11));
+    font.setBold(true);
+    painter.setFont(font);
+    for (const auto& [code, offset] : m_keyMap) {
+        const int note = NoteOfKey(offset);
+        if (note < GetLowNote() || note > GetHighNote())
+            continue;
+        const char character = platform::KeyCapCharacter(code);
+        if (character == 0)
+            continue;
+        const piano::CPianoKey& key = layout.Key(static_cast<std::size_t>(note - GetLowNote()));
+        const piano::SRect face = key.Face();
+        const bool black = !piano::CKeyLayout::IsNoteNatural(static_cast<unsigned>(note));
+        // The mark stands out from the key's colour, lit or not.
+        const std::uint32_t fill = key.IsOn() ? key.Color()
+                                   : black    ? piano::CPianoKey::kBlackOffColor
+                                              : piano::CPianoKey::kWhiteOffColor;
+        const int luminance =
+            (299 * piano::RedOf(fill) + 587 * piano::GreenOf(fill) + 114 * piano::BlueOf(fill)) /
+            1000;
+        painter.setPen(luminance > 140 ? QColor(40, 40, 40) : QColor(240, 240, 240));
+        const QRect area(QPoint(face.left + 1, face.top + 1),
+                         QPoint(face.right - 1, face.bottom - (black ? 2 : 3)));
+        painter.drawText(area, Qt::AlignHCenter | Qt::AlignBottom, QString(QChar(character)));
+    }
 }
 
 void CMIDIKeyboard::NotifyKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) {
@@ -191,6 +251,8 @@ void CMIDIKeyboard::focusOutEvent(QFocusEvent* event) {
 
 void CMIDIKeyboard::ChangeOctave(unsigned char octave) {
     m_octave = octave;
+    if (m_showComputerKeys)
+        update();
     NotifyOctaveChanged(octave);
 }
 
@@ -208,9 +270,9 @@ void CMIDIKeyboard::PlayKey(unsigned nChar) {
     const auto mapped = m_keyMap.find(nChar);
     if (mapped == m_keyMap.end() || !IsInitialized())
         return;
-    // Octave k starts at note 36 + 12k. A stored octave that puts the key outside the piano
-    // sounds nothing, silently: one error box per key press would bury the learner.
-    const int note = mapped->second + 12 * (m_octave + 3);
+    // A stored octave that puts the key outside the piano sounds nothing, silently: one error
+    // box per key press would bury the learner.
+    const int note = NoteOfKey(mapped->second);
     if (note < GetLowNote() || note > GetHighNote())
         return;
     m_heldNotes[nChar] = static_cast<unsigned char>(note);

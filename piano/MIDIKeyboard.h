@@ -30,6 +30,16 @@ public:
     // piano sound nothing.
     void SetOctave(unsigned char octave);
 
+    // The virtual-key code of the computer key that plays note at the current octave, from
+    // the key map; 0 when no key plays it.
+    unsigned ComputerKeyOf(unsigned char note) const;
+
+    // On: each key the computer keyboard plays at the current octave is marked with the
+    // character of its computer key (Z, S, X ... /), and the marks follow the octave. Off (the
+    // default): nothing is drawn.
+    void SetShowComputerKeys(bool on);
+    bool ShowComputerKeys() const { return m_showComputerKeys; }
+
     // Call every listener with the key message's values, under the listener lock.
     void NotifyKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags);
     void NotifyKeyUp(unsigned nChar, unsigned nRepCnt, unsigned nFlags);
@@ -50,6 +60,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct SPendingRelease {
@@ -66,6 +77,10 @@ private:
     void StepOctaveUp();
     void StepOctaveDown();
     void PlayKey(unsigned nChar);
+    // The note of a key map's offset at the current octave; above the piano for a stored
+    // octave past the highest.
+    int NoteOfKey(unsigned char offset) const;
+    void PaintComputerKeys(QPainter& painter) const;
 
     std::unordered_map<unsigned, unsigned char> m_keyMap; // virtual-key code -> semitone
     unsigned char m_octave = kDefaultOctave;
@@ -76,4 +91,5 @@ private:
     std::unordered_set<unsigned> m_heldKeys;
     std::unordered_map<unsigned, SPendingRelease> m_pendingReleases;
     unsigned m_releaseSerial = 0;
+    bool m_showComputerKeys = false;
 };

@@ -178,6 +178,37 @@ unsigned KeyMessageFlags(const QKeyEvent& event) {
     return event.isAutoRepeat() ? vk::kFlagPreviousState : 0u;
 }
 
+char KeyCapCharacter(unsigned code) {
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z'))
+        return static_cast<char>(code);
+    switch (code) {
+    case 0xBA:
+        return ';';
+    case 0xBB:
+        return '=';
+    case 0xBC:
+        return ',';
+    case 0xBD:
+        return '-';
+    case 0xBE:
+        return '.';
+    case 0xBF:
+        return '/';
+    case 0xC0:
+        return '`';
+    case 0xDB:
+        return '[';
+    case 0xDC:
+        return '\\';
+    case 0xDD:
+        return ']';
+    case 0xDE:
+        return '\'';
+    default:
+        return 0;
+    }
+}
+
 bool IsShiftTab(const QKeyEvent& event) {
     return event.key() == Qt::Key_Backtab ||
            (event.key() == Qt::Key_Tab && (event.modifiers() & Qt::ShiftModifier) != 0);

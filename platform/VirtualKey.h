@@ -34,6 +34,10 @@ unsigned VirtualKeyCode(const QKeyEvent& event);
 // release, bit 15 for a release.
 unsigned KeyMessageFlags(const QKeyEvent& event);
 
+// The character on the key of a virtual-key code, unshifted, as on a US keyboard: 'Z' for
+// 0x5A, ',' for 0xBC; 0 for a key without one (Enter, F1, the number pad).
+char KeyCapCharacter(unsigned code);
+
 // True for Shift+Tab in either form: Key_Backtab (a real X server) or Key_Tab with Shift.
 bool IsShiftTab(const QKeyEvent& event);
 

@@ -14,7 +14,37 @@ struct SNoteRange {
     quiz::Note highest;
 };
 
+// A multi-note level: its notes, and a question's size from the note at its pool position,
+// note mod sizeModulus + smallestSize.
+struct SGroupLevel {
+    quiz::Note lowest;
+    quiz::Note highest;
+    int sizeModulus;
+    int smallestSize;
+
+    constexpr std::size_t Largest() const {
+        return static_cast<std::size_t>(sizeModulus - 1 + smallestSize);
+    }
+};
+
+constexpr SGroupLevel kMidOctaveGroups{55, 79, 3, 2};
+constexpr SGroupLevel kAnywhereGroups{36, 100, 5, 1};
+
 } // namespace
+
+std::size_t CQuestionGenerator::MostNotes(int level) {
+    switch (level) {
+    case 0:
+    case 1:
+        return 1;
+    case 2:
+        return kMidOctaveGroups.Largest();
+    case 3:
+        return kAnywhereGroups.Largest();
+    default:
+        return 0;
+    }
+}
 
 bool CQuestionGenerator::HasQuestionSet(int level) {
     return level >= 0 && level <= 3;
@@ -33,9 +63,11 @@ std::vector<quiz::Question> CQuestionGenerator::Build(int level) {
     case 1:
         return BuildBandedSingles();
     case 2:
-        return BuildGroups(55, 79, 3, 2);
+        return BuildGroups(kMidOctaveGroups.lowest, kMidOctaveGroups.highest,
+                           kMidOctaveGroups.sizeModulus, kMidOctaveGroups.smallestSize);
     case 3:
-        return BuildGroups(36, 100, 5, 1);
+        return BuildGroups(kAnywhereGroups.lowest, kAnywhereGroups.highest,
+                           kAnywhereGroups.sizeModulus, kAnywhereGroups.smallestSize);
     default:
         return {};
     }

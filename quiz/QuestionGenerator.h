@@ -35,6 +35,11 @@ public:
     // 0 to 11).
     static bool HasQuestionSet(int level, const SScaleQuizOptions& options);
 
+    // The most notes a question of the level holds, and so the longest answer it takes: 1 at
+    // the single-note levels, 4 and 5 at the multi-note levels, 0 for levels answered
+    // otherwise (from a list) or not at all.
+    static std::size_t MostNotes(int level);
+
     // The questions in the order they are asked; empty for a level without a question set.
     std::vector<quiz::Question> Build(int level);
 

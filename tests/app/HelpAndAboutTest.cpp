@@ -1,14 +1,19 @@
 #include "app/AboutDlg.h"
 #include "app/HelpLauncher.h"
+#include "app/HelpWindow.h"
 #include "platform/MessageBoxRecorder.h"
 #include "platform/UrlOpener.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -86,14 +91,94 @@ TEST_F(HelpLauncherTest, MissingManualShowsTheErrorBoxAndOpensNothing) {
     EXPECT_EQ(m_boxes.Boxes()[0].icon, platform::MessageIcon::Error);
 }
 
-TEST_F(HelpLauncherTest, ABrowserThatDoesNotAnswerIsReportedWithThePath) {
+namespace {
+
+// Whether the anchor's place in the help window's text lies in its viewport.
+bool AnchorIsVisible(QTextBrowser& browser, const QString& anchor) {
+    QTextDocument& document = *browser.document();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().anchorNames().contains(anchor)) {
+                QTextCursor cursor(&document);
+                cursor.setPosition(fragment.fragment().position());
+                const QRect at = browser.cursorRect(cursor);
+                return browser.viewport()->rect().contains(at);
+            }
+    ADD_FAILURE() << "no anchor " << anchor.toStdString();
+    return false;
+}
+
+} // namespace
+
+TEST_F(HelpLauncherTest, WithoutABrowserTheManualOpensInItsOwnWindowAtTheAnchor) {
+    const QString folder = Folder();
+    // Anchors far apart, each well below the top of the text.
+    QFile file(QDir(folder).filePath("UserManual.html"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QString html = "<html><body><h1>Manual</h1>";
+    for (const char* anchor : {"How_It_Works", "Key_Bindings"}) {
+        for (int i = 0; i < 80; ++i)
+            html += QString("<p>Paragraph %1 before %2.</p>").arg(i).arg(anchor);
+        html += QString("<h2 id=\"%1\"><a name=\"%1\"></a>%1</h2>").arg(anchor);
+    }
+    for (int i = 0; i < 80; ++i)
+        html += "<p>The end.</p>";
+    file.write((html + "</body></html>").toUtf8());
+    file.close();
+    m_opened.m_answer = false;
+    QWidget owner;
+
+    CHelpLauncher help(folder);
+    help.Open(&owner, CHelpLauncher::kKeyBindings);
+    EXPECT_EQ(m_opened.m_urls.size(), 1u) << "the desktop is asked first";
+    EXPECT_TRUE(m_boxes.Boxes().empty()) << "no box: the manual shows";
+    CHelpWindow* window = CHelpLauncher::FindHelpWindow(&owner);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->Browser().source().toLocalFile(), QDir(folder).filePath("UserManual.html"));
+    EXPECT_TRUE(AnchorIsVisible(window->Browser(), "Key_Bindings"));
+    EXPECT_FALSE(AnchorIsVisible(window->Browser(), "How_It_Works"));
+
+    // The second request reuses the window, at its own anchor.
+    help.Open(&owner, CHelpLauncher::kHowItWorks);
+    EXPECT_EQ(owner.findChildren<CHelpWindow*>().size(), 1);
+    EXPECT_EQ(CHelpLauncher::FindHelpWindow(&owner), window);
+    EXPECT_TRUE(AnchorIsVisible(window->Browser(), "How_It_Works"));
+    EXPECT_FALSE(AnchorIsVisible(window->Browser(), "Key_Bindings"));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_EQ(CHelpLauncher::FindHelpWindow(nullptr), nullptr) << "the owner's, not a loose one";
+}
+
+TEST_F(HelpLauncherTest, ABrowserThatOpensTheManualLeavesOurWindowUnmade) {
     const QString folder = Folder();
     PutManual(folder);
-    m_opened.m_answer = false;
+    QWidget owner;
+    CHelpLauncher(folder).Open(&owner, CHelpLauncher::kHowItWorks);
     CHelpLauncher(folder).Open(nullptr, CHelpLauncher::kKeyBindings);
+    EXPECT_EQ(m_opened.m_urls.size(), 2u);
+    EXPECT_EQ(CHelpLauncher::FindHelpWindow(&owner), nullptr);
+    EXPECT_EQ(CHelpLauncher::FindHelpWindow(nullptr), nullptr);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
 
-    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
-    EXPECT_TRUE(m_boxes.Boxes()[0].text.contains(QDir(folder).filePath("UserManual.html")));
+// The manual that ships: both anchors the Help menu opens are found and shown.
+TEST_F(HelpLauncherTest, TheShippedManualOpensAtBothAnchorsWithoutABrowser) {
+    m_opened.m_answer = false;
+    CHelpLauncher help(HARMOVO_MANUAL_FOLDER);
+    for (const char* anchor : {CHelpLauncher::kKeyBindings, CHelpLauncher::kHowItWorks}) {
+        help.Open(nullptr, anchor);
+        CHelpWindow* window = CHelpLauncher::FindHelpWindow(nullptr);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(AnchorIsVisible(window->Browser(), anchor)) << anchor;
+    }
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    // Without an owner the window goes with its closing.
+    QPointer<CHelpWindow> window = CHelpLauncher::FindHelpWindow(nullptr);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST(AboutDlg, ShowsNameVersionNoticeAndIconAndEndsWithOk) {

@@ -74,7 +74,8 @@ TEST_F(PianoAccessInWindowTest, TheArrowKeysOptionIsOffByDefaultAndRemembered) {
     Open();
     auto* option = Find<QAction>("actionArrowKeysMoveBetweenKeys");
     ASSERT_NE(option, nullptr);
-    EXPECT_EQ(option->text(), "Arrow Keys Move Between Piano Keys");
+    // As it reads: the mnemonic's mark is only an underline.
+    EXPECT_EQ(QString(option->text()).remove('&'), "Arrow Keys Move Between Piano Keys");
     EXPECT_TRUE(option->isCheckable());
     EXPECT_FALSE(option->isChecked());
     EXPECT_FALSE(Piano().ArrowKeyNavigation());

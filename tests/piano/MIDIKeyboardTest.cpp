@@ -2,9 +2,11 @@
 
 #include "piano/MIDIKeyboard.h"
 #include "platform/MessageBoxRecorder.h"
+#include "platform/VirtualKey.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -344,3 +346,56 @@ TEST_F(MIDIKeyboardInWindowTest, ThePianoKeepsFocusAndDialogKeys) {
 }
 
 } // namespace
+
+// The computer keys marked on the piano's keys come from the key map at the current octave.
+TEST_F(MIDIKeyboardTest, ComputerKeysAreTheKeyMapsAtTheOctaveAndMarkedOnlyWhenShown) {
+    const struct {
+        unsigned char octave;
+        unsigned char note;
+        unsigned code;
+    } cases[] = {
+        {2, 60, 0x5A}, {2, 61, 0x53}, {2, 72, 0xBC}, {2, 76, 0xBF},  {2, 59, 0},
+        {2, 77, 0},    {0, 36, 0x5A}, {0, 52, 0xBF}, {4, 100, 0xBF}, {3, 60, 0},
+    };
+    for (const auto& c : cases) {
+        m_keyboard.SetOctave(c.octave);
+        EXPECT_EQ(m_keyboard.ComputerKeyOf(c.note), c.code) << int(c.octave) << " " << int(c.note);
+    }
+    EXPECT_EQ(platform::KeyCapCharacter(0x5A), 'Z');
+    EXPECT_EQ(platform::KeyCapCharacter(0xBC), ',');
+    EXPECT_EQ(platform::KeyCapCharacter(0xBA), ';');
+    EXPECT_EQ(platform::KeyCapCharacter(0x0D), 0);
+
+    m_keyboard.SetOctave(2);
+    // The face of a key, two pixels in from its edges.
+    const auto face = [this](const QImage& image, int note) {
+        const piano::SRect f = m_keyboard.Layout().Key(std::size_t(note - 36)).Face();
+        return image.copy(QRect(QPoint(f.left + 2, f.top + 2), QPoint(f.right - 2, f.bottom - 2)));
+    };
+    const auto plain = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    QImage off = m_keyboard.grab().toImage();
+    m_keyboard.SetShowComputerKeys(true);
+    QImage on = m_keyboard.grab().toImage();
+    for (int note : {60, 61, 62, 76}) {
+        EXPECT_TRUE(plain(face(off, note))) << note;
+        EXPECT_FALSE(plain(face(on, note))) << note;
+    }
+    EXPECT_TRUE(plain(face(on, 59)));
+    EXPECT_TRUE(plain(face(on, 77)));
+    // Z, X and C are three letters: three different marks on three keys alike.
+    EXPECT_NE(face(on, 60), face(on, 62));
+    EXPECT_NE(face(on, 62), face(on, 64));
+    // A key lit in the note colour keeps its mark.
+    QTest::keyPress(&m_keyboard, Qt::Key_Z);
+    EXPECT_FALSE(plain(face(m_keyboard.grab().toImage(), 60)));
+    QTest::keyRelease(&m_keyboard, Qt::Key_Z);
+    LetTheRepeatWindowPass();
+    m_keyboard.SetShowComputerKeys(false);
+    EXPECT_TRUE(plain(face(m_keyboard.grab().toImage(), 60)));
+}

@@ -165,6 +165,22 @@ TEST(QuestionGenerator, GroupSizesFollowTheNotesWhateverTheShuffle) {
     }
 }
 
+// The window sizes the answer's place for the longest answer a level takes: its largest
+// question, which every questionnaire of the level reaches and none exceeds.
+TEST(QuestionGenerator, MostNotesIsTheLargestQuestionOfEveryQuestionnaire) {
+    const std::map<int, std::size_t> most = {{0, 1}, {1, 1}, {2, 4}, {3, 5}};
+    for (const auto& [level, notes] : most) {
+        EXPECT_EQ(CQuestionGenerator::MostNotes(level), notes) << level;
+        for (std::uint32_t seed : {1u, 8u, 4242u}) {
+            const std::vector<quiz::Question> questions = Build(level, seed);
+            ASSERT_FALSE(questions.empty());
+            EXPECT_EQ(SizeCounts(questions).rbegin()->first, notes) << level << "/" << seed;
+        }
+    }
+    for (int level : {4, 5, -1})
+        EXPECT_EQ(CQuestionGenerator::MostNotes(level), 0u) << level;
+}
+
 TEST(QuestionGenerator, LevelsWithoutAQuestionSetBuildNothingAndDrawNothing) {
     for (int level : {4, 5, 6, -1, 1000}) {
         CRandomSource random(1);
