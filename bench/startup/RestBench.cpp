@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFluidClient = "harmovo-bench-fluidsynth";
+constexpr const char* kShared = "shared memory";
 
 // CPU time of every thread of a process so far, in seconds (the scheduler's nanoseconds).
 double CpuSeconds(pid_t pid) {
@@ -58,8 +59,8 @@ double CpuPercent(pid_t pid, std::chrono::seconds spell) {
 }
 
 struct SMemory {
-    double privateMb = 0;                 // Pss minus Pss_Shmem
-    std::map<std::string, double> byWhat; // the same, by kind of mapping
+    double privateMb = 0;                 // Pss minus Pss_Shmem, of smaps_rollup
+    std::map<std::string, double> byWhat; // Pss by kind of mapping, shared memory left out
 };
 
 // What a mapping is, for the breakdown: the library or file's name, or the kind of anonymous
@@ -67,8 +68,8 @@ struct SMemory {
 std::string KindOf(const std::string& path) {
     if (path.empty())
         return "anonymous (heaps of threads, stacks, malloc arenas)";
-    if (path.rfind("/dev/shm", 0) == 0)
-        return "shared memory (JACK's)";
+    if (path.rfind("/dev/shm", 0) == 0 || path.rfind("/SYSV", 0) == 0)
+        return kShared;
     const std::string name = std::filesystem::path(path).filename().string();
     if (name.rfind("libQt6", 0) == 0)
         return "Qt libraries";
@@ -89,14 +90,15 @@ std::string KindOf(const std::string& path) {
 
 SMemory MemoryOf(pid_t pid) {
     SMemory memory;
+    // smaps has no Pss_Shmem per mapping: the shared segments are told by their files.
     std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
     std::string line;
     std::string kind;
-    double pss = 0, shmem = 0;
+    double pss = 0;
     const auto flush = [&] {
-        if (!kind.empty() || pss > 0)
-            memory.byWhat[kind] += (pss - shmem) / 1024.0;
-        pss = shmem = 0;
+        if (kind != kShared)
+            memory.byWhat[kind] += pss / 1024.0;
+        pss = 0;
     };
     while (std::getline(smaps, line)) {
         std::istringstream fields(line);
@@ -110,14 +112,22 @@ SMemory MemoryOf(pid_t pid) {
             kind = KindOf(path);
         } else if (first == "Pss:") {
             fields >> pss;
-        } else if (first == "Pss_Shmem:") {
-            fields >> shmem;
         }
     }
     flush();
     std::erase_if(memory.byWhat, [](const auto& entry) { return entry.second < 0.05; });
-    for (const auto& [what, mb] : memory.byWhat)
-        memory.privateMb += mb;
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    double total = 0, shmem = 0;
+    while (std::getline(rollup, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first == "Pss:")
+            fields >> total;
+        else if (first == "Pss_Shmem:")
+            fields >> shmem;
+    }
+    memory.privateMb = (total - shmem) / 1024.0;
     return memory;
 }
 
@@ -197,7 +207,7 @@ public:
         std::printf("%s\n  CPU at rest: %.2f %% of a core", subject.label.c_str(), rest);
         if (sounding)
             std::printf(", with a note sounding: %.2f %%", *sounding);
-        std::printf(" (over %lld s)\n  private memory (Pss - Pss_Shmem): %.1f MB\n",
+        std::printf(" (over %lld s)\n  private memory (Pss - Pss_Shmem): %.1f MB, of which\n",
                     static_cast<long long>(m_spell.count()), memory.privateMb);
         std::vector<std::pair<double, std::string>> parts;
         for (const auto& [what, mb] : memory.byWhat)
@@ -258,6 +268,8 @@ int main(int argc, char** argv) {
                        {fluid + ":midi_00", fluid + ":left", fluid + ":right"},
                        {},
                        true});
+        // The floor of any JACK client: woken every period even with nothing to do.
+        bench.Measure({"a bare JACK client (jack_midi_dump)", {"jack_midi_dump"}, {}, {}});
         if (std::filesystem::exists(options.Text("vmpk")))
             bench.Measure({"VMPK", {options.Text("vmpk")}, {}, bench.Environment()});
         const auto& results = bench.Results();
