@@ -31,18 +31,19 @@ int CHarmovoApp::Run(int argc, char** argv) {
     const midi::CScopedMIDISystem installed(*midiSystem);
 
     QSettings settings;
-    // The synthesizer (FluidSynth, its audio output, the SoundFont) loads while the window is
-    // built; the window still opens it, in its place among the devices, and tells its failure.
-    CSettings stored;
-    stored.Load(settings);
-    if (midi::CBuiltInSynthDriver* synth = midiSystem->BuiltInSynth();
-        synth != nullptr && OpensBuiltInSynth(stored))
-        synth->PrepareOutput();
-
     SHarmovoDlgOptions options;
     options.openDevicesWhenShown = true; // the window first, then the devices
     CHarmovoDlg window(settings, options);
     window.Initialize();
     window.show();
+    // The synthesizer (FluidSynth, its audio output, the SoundFont) loads while the window
+    // maps and paints; the window still opens it, in its place among the devices, and tells
+    // its failure. Not sooner: loading FluidSynth's libraries beside the window's building
+    // holds up Qt's own (plugins), and the window would map later.
+    CSettings stored;
+    stored.Load(settings);
+    if (midi::CBuiltInSynthDriver* synth = midiSystem->BuiltInSynth();
+        synth != nullptr && OpensBuiltInSynth(stored))
+        synth->PrepareOutput();
     return app.exec();
 }

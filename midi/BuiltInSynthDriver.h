@@ -42,7 +42,7 @@ public:
     std::unique_ptr<IMIDIInBackend> OpenInput(std::size_t index) override;
 
     // Starts opening output 0 on a thread of its own, so FluidSynth, the audio output and
-    // the SoundFont load while the caller does other work (the window is built). The next
+    // the SoundFont load while the caller does other work (the window maps). The next
     // OpenOutput(0) takes that port, waiting for it if need be, or raises what the opening
     // raised; losses it met meanwhile are told once it is taken. Nothing when already started.
     void PrepareOutput();
