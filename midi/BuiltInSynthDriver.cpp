@@ -157,8 +157,8 @@ void CBuiltInSynthDriver::PrepareOutput() {
         return;
     // The JACK client (the synthesizer's sound when a server runs, and the MIDI ports') opens
     // beside FluidSynth's loading rather than after it; the opening below then finds it.
-    if (m_options.audio && std::ranges::find(m_options.audioDrivers, "jack") !=
-                               m_options.audioDrivers.end())
+    if (m_options.audio &&
+        std::ranges::find(m_options.audioDrivers, "jack") != m_options.audioDrivers.end())
         m_jackOpened = std::async(std::launch::async, [] { CJackClient::Get(); });
     m_prepared = std::async(std::launch::async, [this] {
         auto held = std::make_shared<CLossReporter>(true);
@@ -210,9 +210,8 @@ std::unique_ptr<IMIDIOutBackend> CBuiltInSynthDriver::OpenOutput(std::size_t ind
     }
     // From now on the port's losses reach the listeners, and one while it was prepared too.
     if (held)
-        held->Set([reporter = m_lossReporter](const std::string& reason) {
-            reporter->Report(reason);
-        });
+        held->Set(
+            [reporter = m_lossReporter](const std::string& reason) { reporter->Report(reason); });
     return port;
 }
 

@@ -260,14 +260,14 @@ int main(int argc, char** argv) {
                        {options.Text("harmovo-in"), options.Text("harmovo-left"),
                         options.Text("harmovo-right")},
                        bench.Environment()});
-        bench.Measure({"the fluidsynth program",
-                       {options.Text("fluidsynth"), "-a", "jack", "-m", "jack", "-r",
-                        options.Text("rate"), "-o", "audio.jack.id=" + fluid, "-o",
-                        "midi.jack.id=" + fluid, "-o", "audio.jack.autoconnect=0", "-o",
-                        "midi.autoconnect=0", options.Text("soundfont")},
-                       {fluid + ":midi_00", fluid + ":left", fluid + ":right"},
-                       {},
-                       true});
+        bench.Measure(
+            {"the fluidsynth program",
+             {options.Text("fluidsynth"), "-a", "jack", "-m", "jack", "-r", options.Text("rate"),
+              "-o", "audio.jack.id=" + fluid, "-o", "midi.jack.id=" + fluid, "-o",
+              "audio.jack.autoconnect=0", "-o", "midi.autoconnect=0", options.Text("soundfont")},
+             {fluid + ":midi_00", fluid + ":left", fluid + ":right"},
+             {},
+             true});
         // The floor of any JACK client: woken every period even with nothing to do.
         bench.Measure({"a bare JACK client (jack_midi_dump)", {"jack_midi_dump"}, {}, {}});
         if (std::filesystem::exists(options.Text("vmpk")))

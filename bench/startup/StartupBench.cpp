@@ -88,19 +88,24 @@ public:
         m_home.WriteHarmovoSettings({{"OutputDevice", "0"},
                                      {"InputDevice", "0"},
                                      {"InputDeviceName", probe.KeysPort(harmovoTarget)}});
-        SSounding harmovo{"Harmovo", harmovoTarget, {m_options.Text("harmovo")}, m_ports,
-                          m_environment, &harmovoSound, kHarmovoPortHint};
-        SSounding fluid{"the fluidsynth program", fluidTarget, FluidSynthCommand(),
-                        {kFluidClient + std::string(":midi_00"), kFluidClient + std::string(":left"),
-                         kFluidClient + std::string(":right")},
-                        {}, &fluidSound, ""};
+        SSounding harmovo{"Harmovo",       harmovoTarget, {m_options.Text("harmovo")},
+                          m_ports,         m_environment, &harmovoSound,
+                          kHarmovoPortHint};
+        SSounding fluid{"the fluidsynth program",
+                        fluidTarget,
+                        FluidSynthCommand(),
+                        {kFluidClient + std::string(":midi_00"),
+                         kFluidClient + std::string(":left"), kFluidClient + std::string(":right")},
+                        {},
+                        &fluidSound,
+                        ""};
         fluid.holdStdin = true; // its shell ends at the end of stdin
 
         const int runs = m_options.Int("runs");
         for (int run = -m_options.Int("warmup"); run < runs; ++run) {
             const bool harmovoFirst = (run + m_options.Int("warmup")) % 2 == 0;
-            for (SSounding* program : harmovoFirst ? std::array{&harmovo, &fluid}
-                                                   : std::array{&fluid, &harmovo}) {
+            for (SSounding* program :
+                 harmovoFirst ? std::array{&harmovo, &fluid} : std::array{&fluid, &harmovo}) {
                 const double ms = TimeToSound(*program);
                 Trace(program->label + " first sound", run, ms);
                 if (run >= 0)
@@ -156,10 +161,22 @@ private:
 
     std::vector<std::string> FluidSynthCommand() const {
         const std::string client = kFluidClient;
-        return {m_options.Text("fluidsynth"), "-a", "jack", "-m", "jack", "-r",
-                m_options.Text("rate"), "-o", "audio.jack.id=" + client, "-o",
-                "midi.jack.id=" + client, "-o", "audio.jack.autoconnect=0", "-o",
-                "midi.autoconnect=0", m_options.Text("soundfont")};
+        return {m_options.Text("fluidsynth"),
+                "-a",
+                "jack",
+                "-m",
+                "jack",
+                "-r",
+                m_options.Text("rate"),
+                "-o",
+                "audio.jack.id=" + client,
+                "-o",
+                "midi.jack.id=" + client,
+                "-o",
+                "audio.jack.autoconnect=0",
+                "-o",
+                "midi.autoconnect=0",
+                m_options.Text("soundfont")};
     }
 
     double TimeToSound(SSounding& program) {
@@ -177,8 +194,7 @@ private:
         child.Start(program.argv, spawn);
         const auto deadline = child.StartedAt() + m_timeout;
         const auto alive = [&] { return child.IsRunning(); };
-        probe.WaitForPorts(program.ports, deadline, alive, program.label,
-                           program.portHint);
+        probe.WaitForPorts(program.ports, deadline, alive, program.label, program.portHint);
         probe.Connect(program.target, program.ports[0], program.ports[1], program.ports[2]);
         while (!probe.HeardAt(program.target)) {
             CInterruptGuard::Check();
@@ -194,8 +210,7 @@ private:
                                     .count() +
                                 jackMinusSteady;
         const double ms =
-            (static_cast<double>(probe.TimeOfFrame(*probe.HeardAt(program.target))) -
-             execMicros) /
+            (static_cast<double>(probe.TimeOfFrame(*probe.HeardAt(program.target))) - execMicros) /
             1000.0;
         child.End();
         probe.StopRepeating(program.target);

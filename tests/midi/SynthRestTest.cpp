@@ -1,6 +1,6 @@
 // The built-in synthesizer at rest and at start-up: silence is not rendered once the last
 // note and its reverb have died away, yet the next note sounds in the very next block, as it
-// would have; and a port opened ahead (while the window is built) is the one the device gets,
+// would have; and a port opened ahead (while the window maps) is the one the device gets,
 // with the same failures as an opening on the spot.
 #include "midi/BuiltInSynthDriver.h"
 #include "midi/MIDIOutDevice.h"
@@ -179,7 +179,7 @@ TEST(BuiltInSynthPrepared, TheDeviceTakesThePortOpenedAhead) {
     const auto system = SystemOf(options, driver);
     driver->SetJustIntonation(std::nullopt);
     driver->PrepareOutput();
-    driver->PrepareOutput(); // once is enough
+    driver->PrepareOutput();                    // once is enough
     EXPECT_EQ(driver->OpenedEngine(), nullptr); // not the device's until it opens
 
     CMIDIOutDevice device(*system);
@@ -190,8 +190,7 @@ TEST(BuiltInSynthPrepared, TheDeviceTakesThePortOpenedAhead) {
     CShortMsg(0x90, 69, 127).SendTo(device);
     std::vector<float> left(std::size_t(kRate / 2)), right(left.size());
     engine->Render(left.data(), right.data(), int(left.size()));
-    EXPECT_NEAR(Pitch(std::vector<float>(left.begin() + left.size() / 4, left.end())), 440.0,
-                4.4);
+    EXPECT_NEAR(Pitch(std::vector<float>(left.begin() + left.size() / 4, left.end())), 440.0, 4.4);
     device.Close();
 
     device.Open(0);
