@@ -2,8 +2,8 @@
 #   make run   installs what is missing, builds and starts the application
 #   make test  installs what is missing, builds and runs every test, plain and sanitized
 #              (AddressSanitizer with UBSan on all, ThreadSanitizer on the thread-heavy ones)
-#   make bench the benchmarks: the Google Benchmark programs, then start-up and note-to-sound
-#              measured from outside (bench-startup, bench-latency). Options: Harmovo's JACK
+#   make bench the benchmarks: the Google Benchmark programs, then start-up, the cost at rest
+#              and note-to-sound measured from outside (bench-startup, bench-rest, bench-latency). Options: Harmovo's JACK
 #              port names in BENCH_PORTS, the rest in STARTUP_ARGS and LATENCY_ARGS, e.g.
 #              make bench-latency BENCH_PORTS='--harmovo-in="Harmovo In:in"' LATENCY_ARGS=--period=64
 BUILD      ?= build
@@ -12,7 +12,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= 2
 
 .PHONY: deps build run test test-plain test-asan test-tsan bench bench-micro bench-startup \
-	bench-latency clean
+	bench-rest bench-latency clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -42,13 +42,18 @@ test-tsan: deps
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp \
 		ctest --output-on-failure -j$(JOBS) -L threads
 
-bench: bench-micro bench-startup bench-latency
+bench: bench-micro bench-startup bench-rest bench-latency
 
 bench-micro: build
 	@for b in $(BUILD)/bench/*/harmovo_bench_*; do [ -x "$$b" ] && "$$b"; done
 
 bench-startup: build
 	./$(BUILD)/bench/startup/harmovo_startup_timer $(BENCH_PORTS) $(STARTUP_ARGS)
+
+# VMPK is a peer measured beside Harmovo, for the benchmark only.
+bench-rest: build
+	@command -v vmpk >/dev/null || bash tools/install-deps.sh --bench
+	./$(BUILD)/bench/startup/harmovo_rest_meter $(BENCH_PORTS) $(REST_ARGS)
 
 bench-latency: build
 	./$(BUILD)/bench/latency/harmovo_latency_probe $(BENCH_PORTS) $(LATENCY_ARGS)

@@ -1,11 +1,26 @@
 #include "HarmovoApp.h"
 
 #include "HarmovoDlg.h"
+#include "Settings.h"
+#include "midi/BuiltInSynthDriver.h"
 #include "midi/MIDISystem.h"
 #include "midi/ScopedMIDISystem.h"
 
 #include <QApplication>
 #include <QSettings>
+
+namespace {
+
+// True when the window will open the built-in synthesizer (output device 0) as its output:
+// stored by name, or by id 0 from settings older than the name (a negative id means 0 too).
+// Other stored devices are left to the window: their list is not known this early.
+bool OpensBuiltInSynth(const CSettings& stored) {
+    if (!stored.m_outputDeviceName.isEmpty())
+        return stored.m_outputDeviceName == midi::CBuiltInSynthDriver::kName;
+    return stored.m_nOutputDevice <= 0;
+}
+
+} // namespace
 
 int CHarmovoApp::Run(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,5 +36,14 @@ int CHarmovoApp::Run(int argc, char** argv) {
     CHarmovoDlg window(settings, options);
     window.Initialize();
     window.show();
+    // The synthesizer (FluidSynth, its audio output, the SoundFont) loads while the window
+    // maps and paints; the window still opens it, in its place among the devices, and tells
+    // its failure. Not sooner: loading FluidSynth's libraries beside the window's building
+    // holds up Qt's own (plugins), and the window would map later.
+    CSettings stored;
+    stored.Load(settings);
+    if (midi::CBuiltInSynthDriver* synth = midiSystem->BuiltInSynth();
+        synth != nullptr && OpensBuiltInSynth(stored))
+        synth->PrepareOutput();
     return app.exec();
 }

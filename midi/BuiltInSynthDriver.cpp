@@ -6,29 +6,45 @@
 #include "SynthAudioOutput.h"
 #include "SynthEngine.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 namespace midi {
 
 class CBuiltInSynthDriver::CLossReporter {
 public:
+    // held: reports wait for Set, as a port opened ahead has no listener yet.
+    explicit CLossReporter(bool held = false) : m_held(held) {}
+
+    // Also passes on what was held meanwhile.
     void Set(MIDILossNotifier notifier) {
         std::lock_guard lock(m_mutex);
         m_notifier = std::move(notifier);
+        m_held = false;
+        if (m_notifier) {
+            for (const std::string& reason : m_kept)
+                m_notifier(reason);
+        }
+        m_kept.clear();
     }
     void Report(const std::string& reason) {
         std::lock_guard lock(m_mutex);
-        if (m_notifier)
+        if (m_held)
+            m_kept.push_back(reason);
+        else if (m_notifier)
             m_notifier(reason);
     }
 
 private:
     std::mutex m_mutex;
     MIDILossNotifier m_notifier;
+    bool m_held;
+    std::vector<std::string> m_kept;
 };
 
 namespace {
@@ -53,25 +69,28 @@ public:
     CSynthPort(const std::string& soundFont, const CBuiltInSynthDriver::SOptions& options,
                std::shared_ptr<CBuiltInSynthDriver::CLossReporter> reporter)
         : m_engine(std::make_shared<CSynthEngine>()), m_reporter(std::move(reporter)) {
-        if (options.audio) {
-            m_audio = std::make_unique<CSynthAudioOutput>(*m_engine, options.audioDrivers);
-            if (const auto jack = m_audio->JackClient()) {
-                m_jackListener =
-                    jack->AddLossListener([reporter = m_reporter](const std::string& reason) {
-                        reporter->Report(reason);
-                    });
-            }
-        }
+        // The SoundFont loads while the audio output opens: both take a while. A failed load
+        // is a loss of the port once the port is whole, told by whichever ends second; a
+        // port whose audio fails is no port, and its opening says so instead.
         if (options.loadInBackground) {
             m_loader = std::thread([this, soundFont] {
-                if (m_engine->LoadSoundFont(soundFont))
-                    return;
-                m_loadFailed.store(true);
-                m_reporter->Report(LoadFailure(soundFont));
+                if (!m_engine->LoadSoundFont(soundFont))
+                    m_loadFailed.store(true);
+                if (m_finished.fetch_add(1) == 1 && m_loadFailed.load())
+                    m_reporter->Report(LoadFailure(soundFont));
             });
         } else if (!m_engine->LoadSoundFont(soundFont)) {
             throw CMIDIOutException(LoadFailure(soundFont));
         }
+        try {
+            OpenAudio(options);
+        } catch (...) {
+            if (m_loader.joinable())
+                m_loader.join();
+            throw;
+        }
+        if (options.loadInBackground && m_finished.fetch_add(1) == 1 && m_loadFailed.load())
+            m_reporter->Report(LoadFailure(soundFont));
     }
 
     ~CSynthPort() override {
@@ -87,13 +106,27 @@ public:
     bool IsLost() const override { return m_loadFailed.load() || (m_audio && m_audio->IsLost()); }
 
     const std::shared_ptr<CSynthEngine>& Engine() const { return m_engine; }
+    const std::shared_ptr<CBuiltInSynthDriver::CLossReporter>& Reporter() const {
+        return m_reporter;
+    }
 
 private:
+    void OpenAudio(const CBuiltInSynthDriver::SOptions& options) {
+        if (!options.audio)
+            return;
+        m_audio = std::make_unique<CSynthAudioOutput>(*m_engine, options.audioDrivers);
+        if (const auto jack = m_audio->JackClient()) {
+            m_jackListener = jack->AddLossListener(
+                [reporter = m_reporter](const std::string& reason) { reporter->Report(reason); });
+        }
+    }
+
     std::shared_ptr<CSynthEngine> m_engine;
     std::shared_ptr<CBuiltInSynthDriver::CLossReporter> m_reporter;
     std::unique_ptr<CSynthAudioOutput> m_audio;
     int m_jackListener = 0;
     std::atomic<bool> m_loadFailed{false};
+    std::atomic<int> m_finished{0}; // the load and the opening, each when done
     std::thread m_loader;
 };
 
@@ -105,7 +138,33 @@ CBuiltInSynthDriver::CBuiltInSynthDriver(SOptions options)
     : m_options(std::move(options)), m_lossReporter(std::make_shared<CLossReporter>()) {}
 
 CBuiltInSynthDriver::~CBuiltInSynthDriver() {
+    std::future<std::unique_ptr<IMIDIOutBackend>> prepared;
+    {
+        std::lock_guard lock(m_mutex);
+        prepared = std::move(m_prepared);
+    }
+    if (prepared.valid())
+        prepared.wait(); // a port never taken closes here, after its opening
+    prepared = {};
+    if (m_jackOpened.valid())
+        m_jackOpened.wait();
     m_lossReporter->Set(nullptr);
+}
+
+void CBuiltInSynthDriver::PrepareOutput() {
+    std::lock_guard lock(m_mutex);
+    if (m_prepared.valid())
+        return;
+    // The JACK client (the synthesizer's sound when a server runs, and the MIDI ports') opens
+    // beside FluidSynth's loading rather than after it; the opening below then finds it.
+    if (m_options.audio &&
+        std::ranges::find(m_options.audioDrivers, "jack") != m_options.audioDrivers.end())
+        m_jackOpened = std::async(std::launch::async, [] { CJackClient::Get(); });
+    m_prepared = std::async(std::launch::async, [this] {
+        auto held = std::make_shared<CLossReporter>(true);
+        auto port = OpenSynth(held);
+        return std::unique_ptr<IMIDIOutBackend>(std::move(port));
+    });
 }
 
 std::vector<std::string> CBuiltInSynthDriver::DefaultAudioDrivers() {
@@ -127,6 +186,37 @@ std::vector<std::string> CBuiltInSynthDriver::GetInputNames() {
 std::unique_ptr<IMIDIOutBackend> CBuiltInSynthDriver::OpenOutput(std::size_t index) {
     if (index != 0)
         throw CMIDIOutException("The specified MIDI output device does not exist.");
+    std::future<std::unique_ptr<IMIDIOutBackend>> prepared;
+    {
+        std::lock_guard lock(m_mutex);
+        prepared = std::move(m_prepared);
+    }
+    std::unique_ptr<IMIDIOutBackend> port;
+    std::shared_ptr<CLossReporter> held;
+    if (prepared.valid()) {
+        port = prepared.get(); // rethrows the opening's failure, as opening here would
+        held = static_cast<CSynthPort&>(*port).Reporter();
+    } else {
+        port = OpenSynth(m_lossReporter);
+    }
+    const auto& engine = static_cast<CSynthPort&>(*port).Engine();
+    {
+        std::lock_guard lock(m_mutex);
+        // Under the lock, so a tuning set meanwhile reaches this port one way or the other.
+        if (m_justSa)
+            engine->SetJustIntonation(m_justSa);
+        std::erase_if(m_engines, [](const auto& weak) { return weak.expired(); });
+        m_engines.push_back(engine);
+    }
+    // From now on the port's losses reach the listeners, and one while it was prepared too.
+    if (held)
+        held->Set(
+            [reporter = m_lossReporter](const std::string& reason) { reporter->Report(reason); });
+    return port;
+}
+
+std::unique_ptr<IMIDIOutBackend>
+CBuiltInSynthDriver::OpenSynth(const std::shared_ptr<CLossReporter>& reporter) {
     const std::string soundFont = m_options.soundFont.empty()
                                       ? FindSoundFont(m_options.soundFontFolder)
                                       : m_options.soundFont;
@@ -139,14 +229,7 @@ std::unique_ptr<IMIDIOutBackend> CBuiltInSynthDriver::OpenOutput(std::size_t ind
         throw CMIDIOutException("Built-in Synthesizer: " + soundFont +
                                 " is not a readable SoundFont: reinstall the package "
                                 "timgm6mb-soundfont");
-    auto port = std::make_unique<CSynthPort>(soundFont, m_options, m_lossReporter);
-    std::lock_guard lock(m_mutex);
-    // Under the lock, so a tuning set meanwhile reaches this port one way or the other.
-    if (m_justSa)
-        port->Engine()->SetJustIntonation(m_justSa);
-    std::erase_if(m_engines, [](const auto& engine) { return engine.expired(); });
-    m_engines.push_back(port->Engine());
-    return port;
+    return std::make_unique<CSynthPort>(soundFont, m_options, reporter);
 }
 
 std::unique_ptr<IMIDIInBackend> CBuiltInSynthDriver::OpenInput(std::size_t) {

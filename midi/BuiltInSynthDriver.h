@@ -7,6 +7,7 @@
 
 #include "MIDIDriver.h"
 
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,12 @@ public:
     // Raises CMIDIOutException naming what is missing: the SoundFont or the audio output.
     std::unique_ptr<IMIDIOutBackend> OpenOutput(std::size_t index) override;
     std::unique_ptr<IMIDIInBackend> OpenInput(std::size_t index) override;
+
+    // Starts opening output 0 on a thread of its own, so FluidSynth, the audio output and
+    // the SoundFont load while the caller does other work (the window maps). The next
+    // OpenOutput(0) takes that port, waiting for it if need be, or raises what the opening
+    // raised; losses it met meanwhile are told once it is taken. Nothing when already started.
+    void PrepareOutput();
     void SetLossNotifier(MIDILossNotifier notifier) override;
 
     // default-GM.sf2, else TimGM6mb.sf2, else FluidR3_GM.sf2 in folder; empty when none.
@@ -59,12 +66,15 @@ public:
 
 private:
     static std::vector<std::string> DefaultAudioDrivers();
+    std::unique_ptr<IMIDIOutBackend> OpenSynth(const std::shared_ptr<CLossReporter>& reporter);
 
     SOptions m_options;
     std::shared_ptr<CLossReporter> m_lossReporter;
     mutable std::mutex m_mutex;                         // the engines and the tuning
     std::vector<std::weak_ptr<CSynthEngine>> m_engines; // opened so far, last one last
     std::optional<int> m_justSa;
+    std::future<std::unique_ptr<IMIDIOutBackend>> m_prepared; // PrepareOutput's, until taken
+    std::future<void> m_jackOpened;
 };
 
 } // namespace midi

@@ -35,6 +35,7 @@ namespace midi {
     X(fluid_synth_activate_tuning)                                                                 \
     X(fluid_synth_deactivate_tuning)                                                               \
     X(fluid_synth_write_float)                                                                     \
+    X(fluid_synth_get_active_voice_count)                                                          \
     X(fluid_synth_set_sample_rate)                                                                 \
     X(new_fluid_audio_driver)                                                                      \
     X(delete_fluid_audio_driver)

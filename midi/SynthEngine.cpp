@@ -3,6 +3,7 @@
 #include "FluidSynthLibrary.h"
 #include "JustIntonation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -64,9 +65,16 @@ void CSynthEngine::SetSampleRate(double rate) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     m_fluid.fluid_synth_set_sample_rate(m_synth, static_cast<float>(rate));
 #pragma GCC diagnostic pop
+    m_rate = rate;
 }
 
 void CSynthEngine::HandleShortMsg(std::uint32_t packed) {
+    Handle(packed);
+    // After FluidSynth has it, so the rendering that wakes for it sees it.
+    m_messages.fetch_add(1, std::memory_order_release);
+}
+
+void CSynthEngine::Handle(std::uint32_t packed) {
     const int status = packed & 0xFF;
     const int channel = status & 0x0F;
     const int data1 = (packed >> 8) & 0x7F;
@@ -146,7 +154,30 @@ bool CSynthEngine::ApplyTuning() {
 }
 
 void CSynthEngine::Render(float* left, float* right, int frames) {
+    // Read before rendering: a message handled after this read wakes the next call, one
+    // handled before it is in this rendering.
+    const std::uint64_t messages = m_messages.load(std::memory_order_acquire);
+    if (m_quiet && messages == m_messagesWhenQuiet) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        m_skippedBlocks.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    m_quiet = false;
     m_fluid.fluid_synth_write_float(m_synth, frames, left, 0, 1, right, 0, 1);
+    m_renderedBlocks.fetch_add(1, std::memory_order_relaxed);
+
+    const auto loud = [](float sample) { return std::fabs(sample) >= kSilence; };
+    if (m_fluid.fluid_synth_get_active_voice_count(m_synth) > 0 ||
+        std::any_of(left, left + frames, loud) || std::any_of(right, right + frames, loud)) {
+        m_silentFrames = 0;
+        return;
+    }
+    m_silentFrames += frames;
+    if (m_silentFrames >= static_cast<std::int64_t>(kQuietSeconds * m_rate)) {
+        m_quiet = true;
+        m_messagesWhenQuiet = messages;
+    }
 }
 
 } // namespace midi

@@ -3,6 +3,7 @@
 // MIDI messages exactly as a hardware synthesizer would take them. It renders either into
 // an audio driver (CSynthAudioOutput) or offline into buffers.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -43,14 +44,30 @@ public:
     // pitches. False when FluidSynth refuses the tuning.
     bool SetJustIntonation(std::optional<int> sa);
 
-    // Renders frames of stereo audio offline (no audio driver may be attached meanwhile).
+    // Renders frames of stereo audio: the audio output's thread, or offline when no audio
+    // output is attached. Once no voice sounds and the effects' tails have died away, it
+    // writes zeros without asking FluidSynth (silence at rest costs next to nothing) until a
+    // message comes; the call after it renders again, so the first note after a silence
+    // sounds in the very next block.
     void Render(float* left, float* right, int frames);
+
+    // Calls of Render that ran FluidSynth, and calls that wrote silence without it.
+    std::uint64_t RenderedBlocks() const { return m_renderedBlocks.load(); }
+    std::uint64_t SkippedBlocks() const { return m_skippedBlocks.load(); }
+
+    // A block whose samples all stay under this (-120 dB) is silence: a reverb tail that
+    // dips below it can still swell a little, so it is well under what anyone hears.
+    static constexpr float kSilence = 1e-6f;
+    // Silence this long (with no voice) before the rendering stops: a reverb tail can pass
+    // through a quiet instant.
+    static constexpr double kQuietSeconds = 0.2;
 
     _fluid_hashtable_t* Settings() const { return m_settings; }
     _fluid_synth_t* Synth() const { return m_synth; }
     const CFluidSynthLibrary& Fluid() const { return m_fluid; }
 
 private:
+    void Handle(std::uint32_t packed);
     bool ApplyTuning(); // m_tuningMutex held
 
     const CFluidSynthLibrary& m_fluid;
@@ -60,6 +77,16 @@ private:
     std::optional<std::uint8_t> m_programs[16];
     std::mutex m_tuningMutex;
     std::optional<int> m_justSa;
+
+    // Messages handled so far; the renderer compares it with the count when it fell quiet.
+    std::atomic<std::uint64_t> m_messages{0};
+    // The renderer's own (one thread renders at a time).
+    bool m_quiet = false;
+    std::uint64_t m_messagesWhenQuiet = 0;
+    std::int64_t m_silentFrames = 0;
+    double m_rate = kSampleRate;
+    std::atomic<std::uint64_t> m_renderedBlocks{0};
+    std::atomic<std::uint64_t> m_skippedBlocks{0};
 };
 
 } // namespace midi

@@ -21,6 +21,12 @@ packages=(
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
+# With --bench, also a peer the benchmarks measure against (make bench-rest); the build and
+# the tests do without it.
+if [ "${1:-}" = "--bench" ]; then
+    packages+=(vmpk)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,7 +1,8 @@
 // Start-up from outside, in one run so that only same-run comparisons count: from exec to the
 // first top-level window mapped on an X server of our own, for Harmovo and for a bare Qt window,
 // interleaved; then from exec to the first sound of Harmovo's built-in synthesizer for a note
-// played on its MIDI input. A JACK server of our own runs throughout (dummy backend).
+// played on its MIDI input, against the bare fluidsynth program with the same SoundFont,
+// interleaved. A JACK server of our own runs throughout (dummy backend).
 #include "MapWatcher.h"
 #include "VirtualDisplay.h"
 #include "support/BenchJackServer.h"
@@ -13,6 +14,7 @@
 #include "support/PrivateHome.h"
 #include "support/SampleStats.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -27,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kNote = 60;
 constexpr int kVelocity = 100;
+constexpr const char* kFluidClient = "harmovo-bench-fluidsynth";
 
 struct SProgram {
     std::string label;
@@ -74,56 +77,41 @@ public:
         }
     }
 
-    CSampleStats MeasureFirstSound() {
+    // Exec to the first sound of Harmovo and of the bare fluidsynth program with the same
+    // SoundFont, interleaved, the order turned each round: a program started right after the
+    // other's shutdown would pay for it.
+    void MeasureFirstSound(CSampleStats& harmovoSound, CSampleStats& fluidSound) {
         CJackNoteProbe& probe = m_probe;
-        const int target = probe.AddTarget("harmovo");
+        const int harmovoTarget = probe.AddTarget("harmovo");
+        const int fluidTarget = probe.AddTarget("fluidsynth");
         // Our MIDI output is the only one on the server, so it is Harmovo's input device 0.
         m_home.WriteHarmovoSettings({{"OutputDevice", "0"},
                                      {"InputDevice", "0"},
-                                     {"InputDeviceName", probe.KeysPort(target)}});
-        const std::vector<std::string>& ports = m_ports;
-        const auto rate = static_cast<double>(probe.Rate());
-        const auto interval =
-            static_cast<jack_nframes_t>(rate * m_options.Int("note-every") / 1000);
+                                     {"InputDeviceName", probe.KeysPort(harmovoTarget)}});
+        SSounding harmovo{"Harmovo",       harmovoTarget, {m_options.Text("harmovo")},
+                          m_ports,         m_environment, &harmovoSound,
+                          kHarmovoPortHint};
+        SSounding fluid{"the fluidsynth program",
+                        fluidTarget,
+                        FluidSynthCommand(),
+                        {kFluidClient + std::string(":midi_00"),
+                         kFluidClient + std::string(":left"), kFluidClient + std::string(":right")},
+                        {},
+                        &fluidSound,
+                        ""};
+        fluid.holdStdin = true; // its shell ends at the end of stdin
 
-        CSampleStats firstSound;
         const int runs = m_options.Int("runs");
         for (int run = -m_options.Int("warmup"); run < runs; ++run) {
-            const std::int64_t jackMinusSteady = CJackNoteProbe::JackMinusSteadyMicros();
-            probe.StartRepeating(target, kNote, kVelocity, interval, interval / 2);
-            CChildProcess harmovo;
-            CChildProcess::SOptions spawn;
-            spawn.environment = m_environment;
-            spawn.outputFile = Log("harmovo");
-            harmovo.Start({m_options.Text("harmovo")}, spawn);
-            const auto deadline = harmovo.StartedAt() + m_timeout;
-            const auto alive = [&] { return harmovo.IsRunning(); };
-            probe.WaitForPorts(ports, deadline, alive, "Harmovo", kHarmovoPortHint);
-            probe.Connect(target, ports[0], ports[1], ports[2]);
-            while (!probe.HeardAt(target)) {
-                CInterruptGuard::Check();
-                if (!alive() || Clock::now() > deadline)
-                    throw std::runtime_error("Harmovo's synthesizer made no sound within " +
-                                             std::to_string(m_timeout.count()) +
-                                             " s of its start (" + harmovo.Describe() +
-                                             "); its output:\n" + Tail(Log("harmovo")));
-                std::this_thread::sleep_for(5ms); // the time comes from the frame, not from here
+            const bool harmovoFirst = (run + m_options.Int("warmup")) % 2 == 0;
+            for (SSounding* program :
+                 harmovoFirst ? std::array{&harmovo, &fluid} : std::array{&fluid, &harmovo}) {
+                const double ms = TimeToSound(*program);
+                Trace(program->label + " first sound", run, ms);
+                if (run >= 0)
+                    program->stats->Add(ms);
             }
-            const auto execMicros = std::chrono::duration_cast<std::chrono::microseconds>(
-                                        harmovo.StartedAt().time_since_epoch())
-                                        .count() +
-                                    jackMinusSteady;
-            const double ms =
-                (static_cast<double>(probe.TimeOfFrame(*probe.HeardAt(target))) - execMicros) /
-                1000.0;
-            harmovo.End();
-            probe.StopRepeating(target);
-            WaitForHarmovosPortsGone();
-            Trace("Harmovo first sound", run, ms);
-            if (run >= 0)
-                firstSound.Add(ms);
         }
-        return firstSound;
     }
 
     const std::string& Display() const { return m_display.Name(); }
@@ -160,6 +148,80 @@ private:
         return Ms(*mapped - child.StartedAt());
     }
 
+    struct SSounding {
+        std::string label;
+        int target;
+        std::vector<std::string> argv;
+        std::vector<std::string> ports; // MIDI in, audio left, audio right
+        CChildProcess::Environment environment;
+        CSampleStats* stats;
+        std::string portHint;
+        bool holdStdin = false;
+    };
+
+    std::vector<std::string> FluidSynthCommand() const {
+        const std::string client = kFluidClient;
+        return {m_options.Text("fluidsynth"),
+                "-a",
+                "jack",
+                "-m",
+                "jack",
+                "-r",
+                m_options.Text("rate"),
+                "-o",
+                "audio.jack.id=" + client,
+                "-o",
+                "midi.jack.id=" + client,
+                "-o",
+                "audio.jack.autoconnect=0",
+                "-o",
+                "midi.autoconnect=0",
+                m_options.Text("soundfont")};
+    }
+
+    double TimeToSound(SSounding& program) {
+        CJackNoteProbe& probe = m_probe;
+        const auto rate = static_cast<double>(probe.Rate());
+        const auto interval =
+            static_cast<jack_nframes_t>(rate * m_options.Int("note-every") / 1000);
+        const std::int64_t jackMinusSteady = CJackNoteProbe::JackMinusSteadyMicros();
+        probe.StartRepeating(program.target, kNote, kVelocity, interval, interval / 2);
+        CChildProcess child;
+        CChildProcess::SOptions spawn;
+        spawn.environment = program.environment;
+        spawn.outputFile = Log("sounding");
+        spawn.holdStdinOpen = program.holdStdin;
+        child.Start(program.argv, spawn);
+        const auto deadline = child.StartedAt() + m_timeout;
+        const auto alive = [&] { return child.IsRunning(); };
+        probe.WaitForPorts(program.ports, deadline, alive, program.label, program.portHint);
+        probe.Connect(program.target, program.ports[0], program.ports[1], program.ports[2]);
+        while (!probe.HeardAt(program.target)) {
+            CInterruptGuard::Check();
+            if (!alive() || Clock::now() > deadline)
+                throw std::runtime_error(program.label + " made no sound within " +
+                                         std::to_string(m_timeout.count()) + " s of its start (" +
+                                         child.Describe() + "); its output:\n" +
+                                         Tail(Log("sounding")));
+            std::this_thread::sleep_for(5ms); // the time comes from the frame, not from here
+        }
+        const auto execMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    child.StartedAt().time_since_epoch())
+                                    .count() +
+                                jackMinusSteady;
+        const double ms =
+            (static_cast<double>(probe.TimeOfFrame(*probe.HeardAt(program.target))) - execMicros) /
+            1000.0;
+        child.End();
+        probe.StopRepeating(program.target);
+        if (!probe.WaitForPortsGone(program.ports, Clock::now() + 10s))
+            throw std::runtime_error("the JACK server kept an ended " + program.label +
+                                     "'s ports for 10 s");
+        // Lets the ended program's shutdown finish before the next start.
+        std::this_thread::sleep_for(100ms);
+        return ms;
+    }
+
     // JACK keeps the clients of a program ended in the middle of a cycle until its client
     // time-out; the next Harmovo would get other names (and start against a stalled graph).
     void WaitForHarmovosPortsGone() {
@@ -185,12 +247,16 @@ int main(int argc, char** argv) {
     CCommandLine options(
         "Harmovo's start-up against a bare Qt window, measured from outside in one run: exec to "
         "the first top-level window mapped (Xvfb), and exec to the first sound of the built-in "
-        "synthesizer for a note on Harmovo's MIDI input (JACK, dummy backend).");
+        "synthesizer for a note on Harmovo's MIDI input against the fluidsynth program's (JACK, "
+        "dummy backend).");
     options.Declare("runs", "15", "measured runs per program (interleaved)");
     options.Declare("warmup", "1", "unmeasured runs per program first (file caches)");
     DeclareHarmovoOnJack(options, HARMOVO_EXECUTABLE);
     options.Declare("bare", HARMOVO_BARE_WINDOW, "the bare Qt window program");
-    options.Declare("note-every", "20", "first sound: a note-on every this many ms");
+    options.Declare("fluidsynth", "fluidsynth", "the FluidSynth program (Debian: fluidsynth)");
+    options.Declare("soundfont", "/usr/share/sounds/sf2/default-GM.sf2",
+                    "the fluidsynth program's SoundFont (Harmovo's is default-GM.sf2)");
+    options.Declare("note-every", "10", "first sound: a note-on every this many ms");
     options.Declare("first-sound", "1", "0 skips the first-sound measurement");
     options.Declare("verbose", "0", "1 prints each run's time as it comes");
     options.Declare("timeout", "20", "seconds a program may take to show its window or sound");
@@ -215,12 +281,19 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
 
         if (options.Int("first-sound") != 0) {
-            const CSampleStats sound = bench.MeasureFirstSound();
-            std::printf("First sound, exec to the built-in synthesizer's first sample above %s "
-                        "for a note on the MIDI input (one every %s ms), %zu runs:\n",
+            CSampleStats harmovoSound;
+            CSampleStats fluidSound;
+            bench.MeasureFirstSound(harmovoSound, fluidSound);
+            const double soundRatio = harmovoSound.Median() / fluidSound.Median();
+            std::printf("First sound, exec to the first sample above %s for a note on the MIDI "
+                        "input (one every %s ms), %zu runs each, interleaved, SoundFont %s:\n",
                         options.Text("threshold").c_str(), options.Text("note-every").c_str(),
-                        sound.Count());
-            std::printf("  Harmovo          %s\n", sound.Summary("ms").c_str());
+                        harmovoSound.Count(), options.Text("soundfont").c_str());
+            std::printf("  fluidsynth       %s\n", fluidSound.Summary("ms").c_str());
+            std::printf("  Harmovo          %s\n", harmovoSound.Summary("ms").c_str());
+            std::printf("  ratio Harmovo/fluidsynth of the medians: %.2f (target: at most 1.2: "
+                        "%s)\n",
+                        soundRatio, soundRatio <= 1.2 ? "met" : "not met");
         }
         return 0;
     } catch (const CInterrupted&) {
