@@ -18,7 +18,10 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionComboBox>
+
+#include <memory>
 
 namespace {
 
@@ -166,53 +169,62 @@ TEST_F(ScaleRagaInWindowTest, TheDroneFollowsSaAndJustIntonationSaysWhyItIsGraye
 }
 
 // Every raga (Carnatic mode, all of them) and every scale (Western mode) reads in full in the
-// open list, measured in the list's own font; in the closed box, which keeps its place in the
-// window, a name too long for it is the box's tooltip.
+// open list, measured in the list's own font, in the application's style and in one whose
+// open list is only as wide as the box; in the closed box, which keeps its place in the window,
+// a name too long for it is the box's tooltip.
 TEST_F(ScaleRagaInWindowTest, EveryNameReadsInFullInTheOpenListAndAsTheBoxsTip) {
     Put("AllRagas", 1);
-    for (const int mode : {0, 1}) {
-        SCOPED_TRACE(mode);
-        m_window.reset();
-        Put("Mode", mode);
-        Open();
-        Window().show();
-        Find<QRadioButton>("scaleRagaRadio")->click();
-        QComboBox& list = List();
-        ASSERT_EQ(list.count(), mode == 0 ? 15 : 13);
-        EXPECT_EQ(list.geometry(), QRect(230, 128, 132, 22)) << "the window's layout stays";
+    std::unique_ptr<QStyle> narrow(QStyleFactory::create("Windows"));
+    ASSERT_NE(narrow, nullptr);
+    for (QStyle* style : {static_cast<QStyle*>(nullptr), narrow.get()}) {
+        for (const int mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (style ? ", narrow style" : ""));
+            m_window.reset();
+            Put("Mode", mode);
+            Open();
+            Window().show();
+            QComboBox& list = List();
+            if (style)
+                list.setStyle(style);
+            Find<QRadioButton>("scaleRagaRadio")->click();
+            ASSERT_EQ(list.count(), mode == 0 ? 15 : 13);
+            EXPECT_EQ(list.geometry(), QRect(230, 128, 132, 22)) << "the window's layout stays";
 
-        list.showPopup();
-        QAbstractItemView& view = *list.view();
-        ASSERT_TRUE(view.isVisible());
-        const int room = view.viewport()->width();
-        for (int i = 0; i < list.count(); ++i) {
-            const QString name = list.itemText(i);
-            EXPECT_LE(view.fontMetrics().horizontalAdvance(name), room) << name.toStdString();
-            QStyleOptionViewItem option;
-            option.initFrom(&view);
-            option.rect = QRect(); // the entry's own need, not the view's width
-            EXPECT_LE(view.itemDelegate()->sizeHint(option, list.model()->index(i, 0)).width(),
-                      room)
-                << name.toStdString();
-        }
-        list.hidePopup();
+            list.showPopup();
+            QAbstractItemView& view = *list.view();
+            ASSERT_TRUE(view.isVisible());
+            const int room = view.viewport()->width();
+            for (int i = 0; i < list.count(); ++i) {
+                const QString name = list.itemText(i);
+                EXPECT_LE(view.fontMetrics().horizontalAdvance(name), room) << name.toStdString();
+                QStyleOptionViewItem option;
+                option.initFrom(&view);
+                option.font = view.font();
+                option.rect = QRect(); // the entry's own need, not the view's width
+                EXPECT_LE(view.itemDelegate()->sizeHint(option, list.model()->index(i, 0)).width(),
+                          room)
+                    << name.toStdString();
+            }
+            list.hidePopup();
 
-        QStyleOptionComboBox option;
-        option.initFrom(&list);
-        const int field =
-            list.style()
-                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list)
-                .width();
-        int tipped = 0;
-        for (int i = 0; i < list.count(); ++i) {
-            list.setCurrentIndex(i);
-            const QString name = list.itemText(i);
-            const bool fits = list.fontMetrics().horizontalAdvance(name) <= field;
-            EXPECT_EQ(list.toolTip(), fits ? QString() : name) << name.toStdString();
-            tipped += fits ? 0 : 1;
-        }
-        if (mode == 1) {
-            EXPECT_GT(tipped, 0) << "Melodic Minor (ascending) is longer than the box";
+            QStyleOptionComboBox option;
+            option.initFrom(&list);
+            const int field = list.style()
+                                  ->subControlRect(QStyle::CC_ComboBox, &option,
+                                                   QStyle::SC_ComboBoxEditField, &list)
+                                  .width();
+            int tipped = 0;
+            for (int i = 0; i < list.count(); ++i) {
+                list.setCurrentIndex(i);
+                const QString name = list.itemText(i);
+                const bool fits = list.fontMetrics().horizontalAdvance(name) <= field;
+                EXPECT_EQ(list.toolTip(), fits ? QString() : name) << name.toStdString();
+                tipped += fits ? 0 : 1;
+            }
+            if (mode == 1) {
+                EXPECT_GT(tipped, 0) << "Melodic Minor (ascending) is longer than the box";
+            }
+            m_window.reset(); // before the style it may use
         }
     }
 }
