@@ -72,8 +72,9 @@ void CDeviceManager::OpenStored(const CSettings& stored, midi::CMIDIReceiver& re
 
     // Attached even with no input now, so a keyboard chosen later in "MIDI Devices" plays.
     m_input.SetReceiver(receiver);
+    m_noInput = stored.m_bNoInputDevice;
     const auto inputs = m_system.GetInputNames();
-    if (!inputs.empty()) {
+    if (!inputs.empty() && !m_noInput) {
         try {
             m_input.Open(Pick(inputs, stored.m_inputDeviceName, stored.m_nInputDevice));
             m_input.Start();
@@ -85,9 +86,11 @@ void CDeviceManager::OpenStored(const CSettings& stored, midi::CMIDIReceiver& re
 }
 
 void CDeviceManager::Choose() {
-    CMIDIDevicesCommand command(m_output, m_input, m_resendInstrument);
-    if (command.Run(&m_window))
+    CMIDIDevicesCommand command(m_output, m_input, m_resendInstrument, m_noInput);
+    if (command.Run(&m_window)) {
+        m_noInput = command.NoInput();
         Remember();
+    }
 }
 
 void CDeviceManager::Remember() {
@@ -137,4 +140,5 @@ void CDeviceManager::Store(CSettings& values) const {
     values.m_outputDeviceName = m_out.name;
     values.m_nInputDevice = static_cast<int>(m_in.id);
     values.m_inputDeviceName = m_in.name;
+    values.m_bNoInputDevice = m_noInput;
 }

@@ -31,7 +31,8 @@ public:
     CDeviceManager& operator=(const CDeviceManager&) = delete;
 
     // The start-up step: opens the stored output, then opens and starts the stored input with
-    // receiver attached. A device that fails is reported; the rest goes on.
+    // receiver attached (none when the learner chose no input). A device that fails is
+    // reported; the rest goes on.
     void OpenStored(const CSettings& stored, midi::CMIDIReceiver& receiver);
     // The "MIDI Devices" command.
     void Choose();
@@ -59,4 +60,5 @@ private:
     int m_lossListener = 0;
     SRemembered m_out;
     SRemembered m_in;
+    bool m_noInput = false; // the learner chose no MIDI input
 };

@@ -3,6 +3,8 @@
 #include "AboutDlg.h"
 #include "AppResources.h"
 #include "DeviceManager.h"
+#include "DroneVolumeMenu.h"
+#include "FullNameList.h"
 #include "GeneralMidi.h"
 #include "HelpLauncher.h"
 #include "KeyNameLabels.h"
@@ -100,6 +102,8 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     m_ui->centralWidget->setFixedSize(600, 408);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    // The box cannot grow past its neighbours; the open list shows every name in full.
+    new CFullNameList(*m_ui->ragaList);
     for (std::string_view name : kGeneralMidiPrograms)
         m_ui->instrumentList->addItem(QString::fromUtf8(name.data(), qsizetype(name.size())));
     m_ui->messageArea->SetHtml(
@@ -210,6 +214,8 @@ void CHarmovoDlg::ConnectCommands() {
         ApplyDrone();
         Piano().setFocus();
     });
+    m_droneVolume = new CDroneVolumeMenu(*m_ui->menuPreferences, *m_ui->actionDrone, m_drone, this);
+    connect(m_droneVolume, &CDroneVolumeMenu::chosen, this, [this] { Piano().setFocus(); });
     connect(m_ui->actionJustIntonation, &QAction::triggered, this, [this](bool on) {
         m_bJustIntonation = on;
         ApplyTuning();
@@ -271,6 +277,7 @@ void CHarmovoDlg::Initialize() {
     m_bDrone = stored.m_nDrone != 0;
     m_bJustIntonation = stored.m_nJustIntonation != 0;
     m_ui->actionDrone->setChecked(m_bDrone);
+    m_droneVolume->SetStep(stored.m_nDroneVolume);
     m_ui->actionJustIntonation->setChecked(m_bJustIntonation);
     m_bAllRagas = stored.m_nAllRagas != 0;
     (m_bAllRagas ? m_ui->actionAllRagas : m_ui->actionFirstThreeRagas)->setChecked(true);
@@ -357,6 +364,7 @@ void CHarmovoDlg::SaveSettings() {
     values.m_nMode = m_nMode;
     values.m_nSa = m_nSa;
     values.m_nDrone = m_bDrone ? 1 : 0;
+    values.m_nDroneVolume = m_droneVolume->Step();
     values.m_nJustIntonation = m_bJustIntonation ? 1 : 0;
     values.m_nAllRagas = m_bAllRagas ? 1 : 0;
     values.m_nKeyNames = m_nKeyNames;

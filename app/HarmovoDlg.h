@@ -24,6 +24,7 @@
 #include <optional>
 
 class CDeviceManager;
+class CDroneVolumeMenu;
 class CSettings;
 class CKeyNameLabels;
 class CKeyboardCommands;
@@ -155,6 +156,7 @@ private:
     CQuestionPlayer m_player;
     CDrone m_drone{m_outDevice};
     bool m_bDrone = false;
+    CDroneVolumeMenu* m_droneVolume = nullptr; // a child of the window
     bool m_bJustIntonation = false;
     bool m_bTuningErrorShown = false;
     QTimer m_tickTimer;

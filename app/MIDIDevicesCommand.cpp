@@ -9,8 +9,9 @@
 #include <utility>
 
 CMIDIDevicesCommand::CMIDIDevicesCommand(midi::CMIDIOutDevice& output, midi::CMIDIInDevice& input,
-                                         std::function<void()> resendInstrument)
-    : m_output(output), m_input(input), m_resendInstrument(std::move(resendInstrument)) {}
+                                         std::function<void()> resendInstrument, bool noInput)
+    : m_output(output), m_input(input), m_resendInstrument(std::move(resendInstrument)),
+      m_noInput(noInput) {}
 
 bool CMIDIDevicesCommand::Run(QWidget* owner) {
     using OutState = midi::CMIDIOutDevice::State;
@@ -25,6 +26,7 @@ bool CMIDIDevicesCommand::Run(QWidget* owner) {
             dialog.m_OutDeviceId = m_output.GetDeviceId();
         if (!inClosed)
             dialog.m_InDeviceId = m_input.GetDeviceId();
+        dialog.m_InDeviceNone = m_noInput && inClosed;
         dialog.Populate();
         if (platform::RunDialog(dialog) != QDialog::Accepted)
             return false;
@@ -35,8 +37,13 @@ bool CMIDIDevicesCommand::Run(QWidget* owner) {
             m_output.Open(dialog.m_OutDeviceId);
             m_resendInstrument();
         }
-        if (dialog.m_InDeviceChanged || (inClosed && dialog.IsInDeviceSelected())) {
+        if (dialog.m_InDeviceChanged && dialog.m_InDeviceNone) {
+            m_noInput = true;
             m_input.Close(); // stops it first when started
+        } else if (dialog.m_InDeviceChanged ||
+                   (inClosed && !m_noInput && dialog.IsInDeviceSelected())) {
+            m_noInput = false; // chosen, even if it fails to open now
+            m_input.Close();   // stops it first when started
             m_input.Open(dialog.m_InDeviceId);
             m_input.Start();
         }

@@ -24,6 +24,8 @@ constexpr auto kJustIntonation = "JustIntonation";
 constexpr auto kAllRagas = "AllRagas";
 constexpr auto kArrowKeyNavigation = "ArrowKeysMoveBetweenKeys";
 constexpr auto kShowComputerKeys = "ShowComputerKeys";
+constexpr auto kDroneVolume = "DroneVolume";
+constexpr auto kNoInputDevice = "NoInputDevice";
 
 constexpr int kOctaves = 5;
 constexpr int kInstruments = 128;
@@ -81,6 +83,8 @@ void CSettings::Load(QSettings& store) {
     m_nAllRagas = ReadInt(store, kAllRagas, defaults.m_nAllRagas) != 0 ? 1 : 0;
     m_arrowKeyNavigation = ReadInt(store, kArrowKeyNavigation, 0) != 0;
     m_showComputerKeys = ReadInt(store, kShowComputerKeys, 0) != 0;
+    m_nDroneVolume = CDroneVolume::Valid(ReadInt(store, kDroneVolume, defaults.m_nDroneVolume));
+    m_bNoInputDevice = ReadInt(store, kNoInputDevice, 0) != 0;
 
     store.endGroup();
 }
@@ -107,6 +111,8 @@ bool CSettings::Save(QSettings& store, bool writeScore) const {
     store.setValue(kAllRagas, m_nAllRagas);
     store.setValue(kArrowKeyNavigation, m_arrowKeyNavigation ? 1 : 0);
     store.setValue(kShowComputerKeys, m_showComputerKeys ? 1 : 0);
+    store.setValue(kDroneVolume, m_nDroneVolume);
+    store.setValue(kNoInputDevice, m_bNoInputDevice ? 1 : 0);
     store.endGroup();
     store.sync();
     // A format error met while reading does not stop the write; only an access error does.

@@ -4,6 +4,7 @@
 
 #include "piano/IKeyPainter.h"
 #include "piano/PianoTypes.h"
+#include "piano/PressColor.h"
 
 #include <cstdint>
 
@@ -45,7 +46,10 @@ protected:
         m_on = true;
     }
     void SetOff() { m_on = false; }
-    std::uint32_t FillColor(std::uint32_t offColor) const { return m_on ? m_color : offColor; }
+    // A colour too close to the key's own is drawn so that the press still shows.
+    std::uint32_t FillColor(std::uint32_t offColor) const {
+        return m_on ? VisiblePressColor(m_color, offColor) : offColor;
+    }
 
 private:
     bool m_on = false;

@@ -3,6 +3,7 @@
 #include "midi/MIDIOutDevice.h"
 #include "midi/ShortMsg.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -35,6 +36,16 @@ CDrone::~CDrone() {
 
 void CDrone::SetSendErrorNotifier(std::function<void(const std::string&)> notifier) {
     m_sendErrorNotifier = std::move(notifier);
+}
+
+void CDrone::SetVelocity(std::uint8_t velocity) {
+    std::lock_guard lock(m_mutex);
+    m_velocity = std::clamp<std::uint8_t>(velocity, 1, 127);
+}
+
+std::uint8_t CDrone::Velocity() const {
+    std::lock_guard lock(m_mutex);
+    return m_velocity;
 }
 
 void CDrone::Start(int sa) {
@@ -106,6 +117,7 @@ void CDrone::Run() {
             deadline = Clock::now();
         }
         const std::uint8_t note = cycle[step];
+        const std::uint8_t velocity = m_velocity;
         lock.unlock();
         if (sounding)
             Send(kNoteOff, *sounding, 0);
@@ -113,7 +125,7 @@ void CDrone::Run() {
         // synthesizer after a loss) has the drone's sound again within a cycle.
         if (step == 0)
             Send(kProgramChange, kProgram, 0);
-        Send(kNoteOn, note, kVelocity);
+        Send(kNoteOn, note, velocity);
         sounding = note;
         step = (step + 1) % cycle.size();
         // Absolute deadlines keep the pulse steady; after a long stall (a suspended machine)

@@ -27,7 +27,7 @@ public:
     // General MIDI Sitar (105 to the learner): a plucked string with the buzzing bridge that
     // gives a tanpura its shimmer.
     static constexpr std::uint8_t kProgram = 104;
-    // Quiet, so the question's notes stand out above it.
+    // Quiet, so the question's notes stand out above it; the learner may choose another.
     static constexpr std::uint8_t kVelocity = 45;
     static constexpr std::chrono::milliseconds kPeriod{1000};
 
@@ -45,6 +45,10 @@ public:
     // Told (on the drone's thread) when the output refuses a message: once, and again only
     // after a message has gone through. The drone plucks on regardless. Set before Start.
     void SetSendErrorNotifier(std::function<void(const std::string&)> notifier);
+
+    // The velocity of the plucks from the next one on (1..127; 0 would end the note).
+    void SetVelocity(std::uint8_t velocity);
+    std::uint8_t Velocity() const;
 
     // Starts plucking at once, beginning with the program change and Pa; when already
     // running, the same as SetSa.
@@ -71,6 +75,7 @@ private:
     mutable std::mutex m_mutex; // what the thread is told; never held while sending
     std::condition_variable m_wake;
     int m_sa = 0;
+    std::uint8_t m_velocity = kVelocity;
     std::uint64_t m_generation = 0; // a new Sa to begin on
     bool m_quit = false;
     bool m_running = false;

@@ -9,12 +9,19 @@
 #include "platform/DialogRunner.h"
 #include "tests/record/RecordReader.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
+
+#include <memory>
 
 namespace {
 
@@ -159,6 +166,133 @@ TEST_F(ScaleRagaInWindowTest, TheDroneFollowsSaAndJustIntonationSaysWhyItIsGraye
     Close();
     EXPECT_EQ(Stored("Drone").toInt(), 0);
     EXPECT_EQ(Stored("Sa").toInt(), 2);
+}
+
+// Every raga (Carnatic mode, all of them) and every scale (Western mode) reads in full in the
+// open list, measured in the list's own font, in the application's style and in one whose
+// open list is only as wide as the box; in the closed box, which keeps its place in the window,
+// a name too long for it is the box's tooltip.
+TEST_F(ScaleRagaInWindowTest, EveryNameReadsInFullInTheOpenListAndAsTheBoxsTip) {
+    Put("AllRagas", 1);
+    std::unique_ptr<QStyle> narrow(QStyleFactory::create("Windows"));
+    ASSERT_NE(narrow, nullptr);
+    for (QStyle* style : {static_cast<QStyle*>(nullptr), narrow.get()}) {
+        for (const int mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (style ? ", narrow style" : ""));
+            m_window.reset();
+            Put("Mode", mode);
+            Open();
+            Window().show();
+            QComboBox& list = List();
+            if (style)
+                list.setStyle(style);
+            Find<QRadioButton>("scaleRagaRadio")->click();
+            ASSERT_EQ(list.count(), mode == 0 ? 15 : 13);
+            EXPECT_EQ(list.geometry(), QRect(230, 128, 132, 22)) << "the window's layout stays";
+
+            list.showPopup();
+            QAbstractItemView& view = *list.view();
+            ASSERT_TRUE(view.isVisible());
+            const int room = view.viewport()->width();
+            for (int i = 0; i < list.count(); ++i) {
+                const QString name = list.itemText(i);
+                EXPECT_LE(view.fontMetrics().horizontalAdvance(name), room) << name.toStdString();
+                QStyleOptionViewItem option;
+                option.initFrom(&view);
+                option.font = view.font();
+                option.rect = QRect(); // the entry's own need, not the view's width
+                EXPECT_LE(view.itemDelegate()->sizeHint(option, list.model()->index(i, 0)).width(),
+                          room)
+                    << name.toStdString();
+            }
+            list.hidePopup();
+
+            QStyleOptionComboBox option;
+            option.initFrom(&list);
+            const int field = list.style()
+                                  ->subControlRect(QStyle::CC_ComboBox, &option,
+                                                   QStyle::SC_ComboBoxEditField, &list)
+                                  .width();
+            int tipped = 0;
+            for (int i = 0; i < list.count(); ++i) {
+                list.setCurrentIndex(i);
+                const QString name = list.itemText(i);
+                const bool fits = list.fontMetrics().horizontalAdvance(name) <= field;
+                EXPECT_EQ(list.toolTip(), fits ? QString() : name) << name.toStdString();
+                tipped += fits ? 0 : 1;
+            }
+            if (mode == 1) {
+                EXPECT_GT(tipped, 0) << "Melodic Minor (ascending) is longer than the box";
+            }
+            m_window.reset(); // before the style it may use
+        }
+    }
+}
+
+// Preferences | Drone Volume: five steps, "Soft" (the drone's long-standing velocity) first
+// chosen; each step is the velocity of the drone's plucks on its own channel, the piano's notes
+// stay at full velocity on theirs, and the choice comes back in the next window.
+TEST_F(ScaleRagaInWindowTest, DroneVolumeStepsSetTheDronesVelocityOnlyAndAreRemembered) {
+    const auto plucked = [this](int velocity) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const auto& m : Sent())
+                    if (m[0] == 0x9E && m[2] == velocity)
+                        return true;
+                return false;
+            },
+            5000);
+    };
+    Open();
+    auto* menu = Find<QMenu>("menuDroneVolume");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "Drone Volume");
+    // In Preferences, right after Drone.
+    const QList<QAction*> preferences = Find<QMenu>("menuPreferences")->actions();
+    const qsizetype drone = preferences.indexOf(Find<QAction>("actionDrone"));
+    ASSERT_GE(drone, 0);
+    EXPECT_EQ(preferences.value(drone + 1), menu->menuAction());
+    const QStringList texts{"Very Soft", "Soft", "Medium", "Loud", "Very Loud"};
+    const int velocities[] = {32, 45, 64, 90, 127};
+    ASSERT_EQ(menu->actions().size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(menu->actions()[i]->text(), texts[i]);
+        EXPECT_EQ(menu->actions()[i]->isChecked(), i == 1) << i;
+    }
+
+    for (int step = 0; step < texts.size(); ++step) {
+        SCOPED_TRACE(step);
+        menu->actions()[step]->trigger();
+        EXPECT_TRUE(menu->actions()[step]->isChecked());
+        m_loopback->ClearSent();
+        Trigger("actionDrone"); // on: it plucks at once
+        EXPECT_TRUE(plucked(velocities[step]));
+        ClickKey(64);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto all = Sent();
+                return std::find(all.begin(), all.end(), std::vector<int>{0x90, 64, 127}) !=
+                       all.end();
+            },
+            5000))
+            << "the piano at full velocity on channel 1";
+        Trigger("actionDrone"); // off
+        for (const auto& m : Sent()) {
+            if (m[0] == 0x9E) {
+                EXPECT_EQ(m[2], velocities[step]);
+            }
+        }
+    }
+    Find<QAction>("actionDroneVolume3")->trigger();
+    Close();
+    EXPECT_EQ(Stored("DroneVolume").toInt(), 3);
+
+    m_window.reset();
+    Put("Drone", 1);
+    m_loopback->ClearSent();
+    Open();
+    EXPECT_TRUE(Find<QAction>("actionDroneVolume3")->isChecked());
+    EXPECT_TRUE(plucked(90));
 }
 
 } // namespace

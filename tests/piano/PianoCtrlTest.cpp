@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,57 @@ TEST_F(PianoCtrlTest, PaintingShowsOnColoursAndOffColours) {
     image = m_piano.grab().toImage();
     EXPECT_EQ(image.pixelColor(1, 80), white);
     EXPECT_EQ(image.pixelColor(3, 30), Qt::black);
+}
+
+// A note colour like a key's own (white on the white keys, black on the black ones, or nearly)
+// still shows a press, whether the key is clicked or lit by a note; the chosen colour is
+// kept as chosen, and an ordinary colour is painted exactly.
+TEST_F(PianoCtrlTest, AKeyPressedInAColourLikeItsOwnStillShows) {
+    // Brightness as the eye weighs it, 0..255.
+    const auto luma = [](const QColor& c) {
+        return 0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue();
+    };
+    const struct {
+        const char* what;
+        std::uint32_t color;
+        unsigned note;
+    } cases[] = {
+        {"white on a white key", piano::Rgb(255, 255, 255), 60},
+        {"the key's own white", piano::Rgb(250, 250, 250), 62},
+        {"pale yellow on a white key", piano::Rgb(255, 255, 224), 64},
+        {"black on a black key", piano::Rgb(0, 0, 0), 61},
+        {"near black on a black key", piano::Rgb(10, 20, 30), 63},
+    };
+    Initialize();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_piano.SetNoteColor(c.color);
+        const QPoint point = PointOn(c.note);
+        const QColor unpressed = PixelAt(point);
+        QTest::mousePress(&m_piano, Qt::LeftButton, {}, point);
+        ASSERT_TRUE(KeyOn(c.note));
+        const QColor pressed = PixelAt(point);
+        EXPECT_GE(std::abs(luma(pressed) - luma(unpressed)), 60.0)
+            << pressed.name().toStdString() << " against " << unpressed.name().toStdString();
+        QTest::mouseRelease(&m_piano, Qt::LeftButton, {}, point);
+        EXPECT_EQ(PixelAt(point), unpressed);
+
+        m_piano.NoteOn(static_cast<unsigned char>(c.note), c.color);
+        EXPECT_EQ(PixelAt(point), pressed) << "a note lit in that colour looks the same";
+        EXPECT_EQ(m_piano.Layout().Key(c.note - 36).Color(), c.color);
+        m_piano.NoteOff(static_cast<unsigned char>(c.note));
+        EXPECT_EQ(m_piano.GetNoteColor(), c.color) << "the choice is kept as made";
+    }
+    // Colours that show as they are are painted exactly, on either kind of key.
+    for (const std::uint32_t color :
+         {CPianoCtrl::kDefaultNoteColor, piano::Rgb(0, 0, 128), piano::Rgb(255, 255, 0)}) {
+        m_piano.NoteOn(60, color);
+        m_piano.NoteOn(61, color);
+        EXPECT_EQ(PixelAt(PointOn(60)), ColorOf(color));
+        EXPECT_EQ(PixelAt(PointOn(61)), ColorOf(color));
+        m_piano.NoteOff(60);
+        m_piano.NoteOff(61);
+    }
 }
 
 TEST_F(PianoCtrlTest, ANewNoteColourAppliesOnlyToKeysTurnedOnAfterwards) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -240,4 +241,33 @@ TEST_F(DroneTest, ARefusingOutputIsToldOnceAndTheDronePlucksOn) {
     m_drone->Stop();
     std::lock_guard lock(mutex);
     EXPECT_EQ(told, std::vector<std::string>{"The port refused the message."});
+}
+
+// A new velocity is heard from the next pluck on, on the drone's channel only; a velocity of 0
+// (which would end the note instead) is taken as the softest pluck.
+TEST_F(DroneTest, ANewVelocityIsHeardFromTheNextPluck) {
+    const Cycle cycle{43, 60, 60, 48};
+    EXPECT_EQ(m_drone->Velocity(), CDrone::kVelocity) << "the long-standing level by default";
+    m_drone->SetVelocity(90);
+    m_drone->Start(0);
+    ASSERT_TRUE(WaitForPlucks(cycle, 2));
+    m_drone->SetVelocity(0);
+    EXPECT_EQ(m_drone->Velocity(), 1);
+    const std::size_t before = CountNoteOns(cycle);
+    ASSERT_TRUE(WaitForPlucks(cycle, before + 2));
+    m_drone->Stop();
+
+    std::vector<int> velocities;
+    for (std::uint32_t packed : Sent(kChannel))
+        if (IsNoteOnOf(packed, cycle))
+            velocities.push_back(int(packed >> 16));
+    // Some 90s, then only 1s: the two plucks waited for before the change, and the last one,
+    // begun well after it.
+    ASSERT_GE(velocities.size(), before + 2);
+    const auto firstSoft = std::find(velocities.begin(), velocities.end(), 1);
+    EXPECT_GE(firstSoft - velocities.begin(), 2);
+    EXPECT_TRUE(std::all_of(velocities.begin(), firstSoft, [](int v) { return v == 90; }));
+    EXPECT_TRUE(std::all_of(firstSoft, velocities.end(), [](int v) { return v == 1; }));
+    EXPECT_EQ(velocities.back(), 1);
+    EXPECT_EQ(Sent(0), Packed{}) << "nothing on the question's channel";
 }
