@@ -25,9 +25,12 @@ CJackServer::CJackServer() : m_name("harmovo-test") {
 
     // Without real-time scheduling a busy machine can starve a client for a while: a long
     // client time-out keeps the server from dropping it, and a longer period keeps the
-    // per-cycle work small.
-    m_pid = Spawn({"jackd", "-n", m_name, "--no-realtime", "-t", "10000", "-d", "dummy", "-r",
-                   "48000", "-p", "512"});
+    // per-cycle work small. Synchronous (-S): the server waits for every client before it
+    // starts the next cycle. Asynchronous, a starved client makes it run the late cycle's
+    // clients again, and a writer run twice for one cycle overwrites MIDI that no reader has
+    // seen yet: notes vanish between any two clients, ours or not.
+    m_pid = Spawn({"jackd", "-n", m_name, "-S", "--no-realtime", "-t", "10000", "-d", "dummy",
+                   "-r", "48000", "-p", "512"});
     if (m_pid < 0) {
         m_error = "jackd could not be started (install the package jackd2)";
         return;
