@@ -99,6 +99,7 @@ public:
         const std::size_t length = CShortMsg::LengthForStatus(msg.GetStatus());
         if (length == 0)
             throw CMIDIOutException("The MIDI message has no valid status byte.");
+        std::lock_guard lock(m_sendMutex);
         m_error.clear();
         m_midi.sendMessage(msg.GetBytes(), length);
         if (!m_error.empty())
@@ -106,6 +107,10 @@ public:
     }
 
 private:
+    // Senders take turns: the question player, the piano and the echo on the input's thread
+    // send at once, and RtMidi's ALSA output encodes each message through one shared buffer
+    // and encoder, as the error text is one string.
+    std::mutex m_sendMutex;
     std::string m_error; // before m_midi: RtMidi reports into it until it is gone
     RtMidiOut m_midi;
 };

@@ -17,7 +17,7 @@ extern char** environ;
 // One fixed name: JACK keeps a registry of at most eight server names in shared memory, and a
 // name per process would use it up over a few runs. The tests that start a server hold a
 // lock, so two of them never run at once.
-CJackServer::CJackServer() : m_name("harmovo-test") {
+CJackServer::CJackServer(Cycles cycles) : m_name("harmovo-test") {
     // Every JACK client of this process, and the tools it starts, use this server.
     ::setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
     ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
@@ -26,8 +26,12 @@ CJackServer::CJackServer() : m_name("harmovo-test") {
     // Without real-time scheduling a busy machine can starve a client for a while: a long
     // client time-out keeps the server from dropping it, and a longer period keeps the
     // per-cycle work small.
-    m_pid = Spawn({"jackd", "-n", m_name, "--no-realtime", "-t", "10000", "-d", "dummy", "-r",
-                   "48000", "-p", "512"});
+    std::vector<std::string> command = {"jackd", "-n", m_name, "--no-realtime", "-t", "10000"};
+    if (cycles == Cycles::WaitForEveryClient)
+        command.insert(command.begin() + 1, "-S");
+    for (const char* arg : {"-d", "dummy", "-r", "48000", "-p", "512"})
+        command.emplace_back(arg);
+    m_pid = Spawn(command);
     if (m_pid < 0) {
         m_error = "jackd could not be started (install the package jackd2)";
         return;

@@ -9,7 +9,15 @@
 
 class CJackServer {
 public:
-    CJackServer();
+    // How the server meets a client that is late for a cycle (a loaded machine without
+    // real-time scheduling makes that common). Asynchronous, it starts the next cycle anyway
+    // and runs the late cycle's clients again: a writer run twice for one cycle overwrites
+    // MIDI that no reader has seen, so notes vanish between any two clients, ours or not.
+    // Waiting for every client loses nothing, but a stock tool that is told to end then
+    // takes ten client time-outs to go (End's grace covers one).
+    enum class Cycles { SkipLateClients, WaitForEveryClient };
+
+    explicit CJackServer(Cycles cycles = Cycles::SkipLateClients);
     ~CJackServer();
     CJackServer(const CJackServer&) = delete;
     CJackServer& operator=(const CJackServer&) = delete;
