@@ -216,8 +216,9 @@ TEST_F(SettingsTest, OnlyCleanValuesAreWrittenBack) {
         }
         const QVariant written = Store()->value(QString("LastSettings/") + c.key);
         EXPECT_EQ(written.isValid(), c.written.isValid());
-        if (c.written.isValid())
+        if (c.written.isValid()) {
             EXPECT_EQ(written.toString(), c.written.toString());
+        }
     }
     // A colour read is one the piano can paint: red, green and blue, nothing above.
     Put("NoteColor", "4294967295");
