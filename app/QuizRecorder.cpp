@@ -32,12 +32,22 @@ int UtcOffsetAt(std::int64_t msUtc) {
 
 CQuizRecorder::CQuizRecorder(SHooks hooks) : m_hooks(std::move(hooks)) {
     m_record.SetClock(m_hooks.now);
+    // Damage found by the check is told when it is found, not at the next answer.
+    m_checkPoll.setInterval(250);
+    m_checkPoll.callOnTimeout([this] {
+        if (m_record.PollCheck()) {
+            m_checkPoll.stop();
+            Report();
+        }
+    });
 }
 
 CQuizRecorder::~CQuizRecorder() = default;
 
 void CQuizRecorder::Open(const QString& path) {
     m_record.Open(path, m_hooks.now());
+    if (m_record.IsRecording())
+        m_checkPoll.start();
     Report();
 }
 

@@ -11,6 +11,7 @@
 #include "record/LearningRecord.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -67,4 +68,5 @@ private:
     QString m_askedName;      // the scale or raga it sounds; empty for notes
     int m_attempts = 0;       // its answers so far
     CAnswerTiming m_timing;
+    QTimer m_checkPoll; // until the record's check for damage is in
 };

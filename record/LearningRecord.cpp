@@ -127,6 +127,7 @@ void CLearningRecord::Close() {
 }
 
 void CLearningRecord::Shut(bool checkpoint) {
+    m_check.Stop();
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (!checkpoint && db.isOpen())
@@ -196,18 +197,8 @@ CLearningRecord::Opening CLearningRecord::InspectFile(QString* error) {
             switch (Inspect(db, &text)) {
             case FileKind::New:
                 break;
-            case FileKind::Ours: {
-                // Damage anywhere in the file, not only where the next write goes.
-                QSqlQuery check(db);
-                if (!check.exec("PRAGMA quick_check")) {
-                    failure = check.lastError();
-                    text = SqlErrorText(failure);
-                } else if (!check.next() || check.value(0).toString() != "ok") {
-                    text = "the file is damaged (" + check.value(0).toString() + ")";
-                    result = Opening::Damaged;
-                }
+            case FileKind::Ours: // checked for damage once open, off this thread
                 break;
-            }
             case FileKind::Newer:
                 text = "the file was written by a newer version of Harmovo";
                 result = Opening::Failed;
@@ -303,6 +294,7 @@ CLearningRecord::Opening CLearningRecord::OpenFile(QString* error) {
         return opened;
     }
     m_identity.Take(m_path);
+    m_check.Start(m_path);
     m_open = true;
     return Opening::Opened;
 }
@@ -342,7 +334,30 @@ bool CLearningRecord::Fail(const QString& what, const QString& error) {
     return false;
 }
 
+bool CLearningRecord::PollCheck() {
+    QString words;
+    const std::optional<bool> damaged = m_check.TakeResult(&words);
+    if (!damaged)
+        return false;
+    if (*damaged && m_open) {
+        QString error;
+        if (!Recover(Cause::Damaged, &error)) {
+            m_problem = "the file is damaged (" + words + "); " + error;
+            m_open = false;
+        }
+    }
+    return true;
+}
+
+void CLearningRecord::FinishCheck() {
+    m_check.Wait();
+    PollCheck();
+}
+
 bool CLearningRecord::FollowTheFile() {
+    PollCheck();
+    if (!m_open)
+        return false;
     Cause cause = Cause::Replaced;
     switch (m_identity.Check()) {
     case CRecordIdentity::Change::None:

@@ -14,6 +14,7 @@
 // stops a quiz: Open or the failing write returns false, Problem() says why, and every later
 // call does nothing until the next Open. GUI thread only (one connection, no lock).
 
+#include "DamageCheck.h"
 #include "RecordIdentity.h"
 #include "RecordTypes.h"
 #include "RunRows.h"
@@ -66,6 +67,13 @@ public:
     // What happened since the last call.
     std::vector<SNotice> TakeNotices();
 
+    // The file is checked for damage on a thread of its own once it opens (the check takes
+    // seconds on a large record). PollCheck acts on its result once it is in (damage: set
+    // aside, the run moved to a new record) and tells whether it is; each write polls too.
+    // FinishCheck waits for the result and acts on it.
+    bool PollCheck();
+    void FinishCheck();
+
     // Each returns the new row's id, or none when the record cannot serve.
     std::optional<std::int64_t> BeginQuiz(const SQuizStart& quiz);
     std::optional<std::int64_t> AddQuestion(std::int64_t quizId, int number, const Notes& notes,
@@ -103,6 +111,7 @@ private:
     bool m_open = false;
     std::function<std::int64_t()> m_clock;
     CRecordIdentity m_identity;
+    CDamageCheck m_check;
     CRunRows m_run;
     std::vector<SNotice> m_notices;
 };

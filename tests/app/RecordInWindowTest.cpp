@@ -140,7 +140,7 @@ TEST_F(RecordInWindowTest, ARecordDeletedMidQuizIsToldOnceAndKeepsEveryAnswer) {
         QFile::remove(m_recordPath + suffix);
     for (int i = 0; i < 3; ++i) {
         PressEnter();
-        ASSERT_TRUE(PlayQuestion());
+        ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
         Answer(CurrentNote());
         ASSERT_TRUE(InState(SessionState::RightAnswer));
     }

@@ -96,6 +96,7 @@ public:
 };
 
 // Damage below the header shows nowhere a first write goes; the check at opening finds it.
+// Answers given before the check's result is in are moved to the new record too.
 TEST_F(RecordFileTest, DamageBelowTheHeaderIsSetAsideAtOpening) {
     MakeRecord(400);
     ASSERT_GT(QFileInfo(Path()).size(), 16384);
@@ -103,17 +104,21 @@ TEST_F(RecordFileTest, DamageBelowTheHeaderIsSetAsideAtOpening) {
     const QByteArray damaged = Bytes(Path());
 
     CLearningRecord record;
+    record.SetClock([] { return kNow; });
     ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
+    SRun run{record};
+    ASSERT_TRUE(run.Begin() && run.Answer()) << record.Problem().toStdString();
+    record.FinishCheck(); // the check runs beside the window's start-up
+    EXPECT_TRUE(record.IsRecording()) << record.Problem().toStdString();
     EXPECT_EQ(record.SetAside().section('/', -1),
               "learning-record-damaged-2027-01-15-080000.sqlite");
     EXPECT_EQ(Bytes(record.SetAside()), damaged);
     EXPECT_EQ(Kinds(record), std::vector{CLearningRecord::NoticeKind::Damaged});
     // The new record records this run, and only it.
-    SRun run{record};
-    ASSERT_TRUE(run.Begin() && run.Answer()) << record.Problem().toStdString();
+    ASSERT_TRUE(run.Answer()) << record.Problem().toStdString();
     record.Close();
     EXPECT_EQ(Count(Path(), "quizzes"), "1");
-    EXPECT_EQ(Count(Path(), "attempts"), "1");
+    EXPECT_EQ(Count(Path(), "attempts"), "2");
     EXPECT_EQ(ReadRows(Path(), "PRAGMA quick_check"), (Rows{{"ok"}}));
 }
 
