@@ -15,6 +15,7 @@ void CDamageCheck::Start(const QString& path) {
     m_done = false;
     m_stopped = false;
     m_damaged = false;
+    m_taken = false;
     m_words.clear();
     m_thread = std::thread([this, path] { Run(path); });
 }
@@ -75,9 +76,11 @@ void CDamageCheck::Wait() {
 }
 
 std::optional<bool> CDamageCheck::TakeResult(QString* words) {
-    if (!m_done || !m_thread.joinable())
+    if (!m_done || m_taken)
         return std::nullopt;
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_taken = true;
     *words = m_words;
     return m_damaged;
 }

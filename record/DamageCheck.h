@@ -29,6 +29,7 @@ public:
     std::optional<bool> TakeResult(QString* words);
     // Waits for the check to end.
     void Wait();
+    bool HasEnded() const { return m_done; }
 
 private:
     void Run(QString path);
@@ -39,6 +40,7 @@ private:
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_stopped{false};
     bool m_damaged = false;
+    bool m_taken = false;
     QString m_words;
 };
 

@@ -338,7 +338,7 @@ bool CLearningRecord::PollCheck() {
     QString words;
     const std::optional<bool> damaged = m_check.TakeResult(&words);
     if (!damaged)
-        return false;
+        return m_check.HasEnded();
     if (*damaged && m_open) {
         QString error;
         if (!Recover(Cause::Damaged, &error)) {
