@@ -124,6 +124,7 @@ void CLearningRecord::Close() {
     if (m_open)
         FollowTheFile();
     Shut(true);
+    m_run.Clear(); // the run ends here
 }
 
 void CLearningRecord::Shut(bool checkpoint) {
