@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStringList>
 
 namespace {
 
@@ -29,19 +30,70 @@ int UtcOffsetAt(std::int64_t msUtc) {
 
 } // namespace
 
-CQuizRecorder::CQuizRecorder(SHooks hooks) : m_hooks(std::move(hooks)) {}
+CQuizRecorder::CQuizRecorder(SHooks hooks) : m_hooks(std::move(hooks)) {
+    m_record.SetClock(m_hooks.now);
+    // Damage found by the check is told when it is found, not at the next answer.
+    m_checkPoll.setInterval(250);
+    m_checkPoll.callOnTimeout([this] {
+        if (m_record.PollCheck()) {
+            m_checkPoll.stop();
+            Report();
+        }
+    });
+}
 
 CQuizRecorder::~CQuizRecorder() = default;
 
 void CQuizRecorder::Open(const QString& path) {
-    const bool opened = m_record.Open(path, m_hooks.now());
-    const QString file = QDir::toNativeSeparators(path);
-    if (opened && !m_record.SetAside().isEmpty() && m_hooks.report) {
-        m_hooks.report(
-            QString("Harmovo's learning record in\n%1\nwas damaged. It has been kept as\n%2\n"
-                    "and a new record was started; your answers from now on are recorded in "
-                    "it. The quiz and every setting are unaffected.")
-                .arg(file, QDir::toNativeSeparators(m_record.SetAside())));
+    m_record.Open(path, m_hooks.now());
+    if (m_record.IsRecording())
+        m_checkPoll.start();
+    Report();
+}
+
+void CQuizRecorder::Report() {
+    const QString file = QDir::toNativeSeparators(m_record.Path());
+    QStringList texts;
+    bool newRecord = false;
+    bool atOpening = true;
+    for (const record::CLearningRecord::SNotice& notice : m_record.TakeNotices()) {
+        const QString aside = QDir::toNativeSeparators(notice.setAside);
+        atOpening = atOpening && notice.atOpening;
+        switch (notice.kind) {
+        case record::CLearningRecord::NoticeKind::Damaged:
+            texts << QString(notice.atOpening
+                                 ? "Harmovo's learning record in\n%1\nwas damaged. It has been "
+                                   "kept as\n%2\n"
+                                 : "Harmovo's learning record in\n%1\nwas found damaged. It has "
+                                   "been kept as\n%2\n")
+                         .arg(file, aside);
+            newRecord = true;
+            break;
+        case record::CLearningRecord::NoticeKind::Foreign:
+            texts << QString("The file\n%1\nis not a Harmovo learning record: it belongs to "
+                             "another program. It has been kept, unchanged, as\n%2\n")
+                         .arg(file, aside);
+            newRecord = true;
+            break;
+        case record::CLearningRecord::NoticeKind::Replaced:
+            if (m_toldReplaced)
+                break;
+            m_toldReplaced = true;
+            texts << QString("Harmovo's learning record in\n%1\nwas moved, deleted or "
+                             "overwritten while Harmovo was running.\n")
+                         .arg(file);
+            break;
+        }
+    }
+    if (!texts.isEmpty() && m_record.IsRecording() && m_hooks.report) {
+        QString text = texts.join('\n');
+        if (newRecord)
+            text += QString("and a new record was started; your answers %1 are recorded in it. ")
+                        .arg(atOpening ? "from now on" : "of this run");
+        else
+            text += "Your answers of this run are recorded in the record at that place. ";
+        text += "The quiz and every setting are unaffected.";
+        m_hooks.report(text);
     }
     ReportIfStopped();
 }
@@ -77,7 +129,7 @@ void CQuizRecorder::OnQuizStarted(const CQASession& session) {
     m_quizId = m_record.BeginQuiz({now, UtcOffsetAt(now), session.m_nLevel, context.mode,
                                    context.instrument, context.outputDevice, session.m_nQuestions,
                                    session.HasQuestionSource()});
-    ReportIfStopped();
+    Report();
 }
 
 void CQuizRecorder::OnQuestionAsked(const CQASession& session) {
@@ -95,7 +147,7 @@ void CQuizRecorder::OnQuestionAsked(const CQASession& session) {
             ? CandidateName(session, static_cast<long long>(session.m_vecCandidates[current]))
             : QString();
     m_questionId = m_record.AddQuestion(*m_quizId, m_questionNumber, m_asked, m_askedName);
-    ReportIfStopped();
+    Report();
 }
 
 void CQuizRecorder::OnQuestionPlayed(const CQASession&) {
@@ -129,7 +181,7 @@ void CQuizRecorder::OnAnswerJudged(const CQASession& session, bool right) {
         if (m_hooks.recorded)
             m_hooks.recorded();
     }
-    ReportIfStopped();
+    Report();
 }
 
 void CQuizRecorder::OnQuizEnded(const CQASession& session, bool /*complete*/) {
@@ -137,5 +189,5 @@ void CQuizRecorder::OnQuizEnded(const CQASession& session, bool /*complete*/) {
         m_record.EndQuiz(*m_quizId, m_hooks.now(), ScoreOf(session));
     m_quizId.reset();
     m_questionId.reset();
-    ReportIfStopped();
+    Report();
 }

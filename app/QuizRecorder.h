@@ -2,13 +2,16 @@
 // Keeps the learning record of the quizzes run in the window: the session tells it each
 // moment (start, question, end of a playback, judged answer, end) and it writes the record at
 // once, one transaction per answer. A record that cannot serve is reported once, through the
-// report callback with its path and reason, and the quiz goes on unrecorded. GUI thread only.
+// report callback with its path and reason, and the quiz goes on unrecorded; a file set aside
+// or found moved or replaced is told as it happens, and the quiz goes on recorded in the record
+// at the path. GUI thread only.
 
 #include "AnswerTiming.h"
 #include "quiz/QuizObserver.h"
 #include "record/LearningRecord.h"
 
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -48,12 +51,16 @@ public:
     void OnQuizEnded(const CQASession& session, bool complete) override;
 
 private:
+    // Tells what happened to the file since the last call (set aside, moved or replaced), then
+    // whether the record stopped.
+    void Report();
     void ReportIfStopped();
     static record::SQuizScore ScoreOf(const CQASession& session);
 
     SHooks m_hooks;
     record::CLearningRecord m_record;
     bool m_reported = false;
+    bool m_toldReplaced = false; // the file was moved or replaced: told once a run
     std::optional<std::int64_t> m_quizId;
     std::optional<std::int64_t> m_questionId;
     int m_questionNumber = 0; // 1-based, of the question asked last
@@ -61,4 +68,5 @@ private:
     QString m_askedName;      // the scale or raga it sounds; empty for notes
     int m_attempts = 0;       // its answers so far
     CAnswerTiming m_timing;
+    QTimer m_checkPoll; // until the record's check for damage is in
 };

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -31,11 +32,20 @@ constexpr int kOctaves = 5;
 constexpr int kInstruments = 128;
 constexpr int kLevels = 6;
 
+constexpr std::uint32_t kMaxColor = 0xFFFFFF; // blue, green, red: nothing above
+
 // A value that is present but not a number counts as absent.
 int ReadInt(QSettings& store, const char* key, int fallback) {
     bool ok = false;
     const int value = store.value(key, fallback).toInt(&ok);
     return ok ? value : fallback;
+}
+
+// The line as the quiz writes it; anything else (hand-edited, cut short, huge) is no score.
+bool IsScoreLine(const QString& text) {
+    static const QRegularExpression line(
+        R"(^Score: \d{1,10}/\d{1,10}  Accuracy: \d{1,3}\.\d\d  Efficiency: \d{1,3}\.\d\d$)");
+    return text.size() < 100 && line.match(text).hasMatch();
 }
 
 } // namespace
@@ -51,10 +61,15 @@ void CSettings::Load(QSettings& store) {
     if (m_nMode != 0 && m_nMode != 1)
         m_nMode = defaults.m_nMode;
 
-    m_nKeyNames = ReadInt(store, kKeyNames, defaults.m_nKeyNames);
+    // Only zero or not counts; kept as 0 or 1 so that what is written back is clean.
+    m_nKeyNames = ReadInt(store, kKeyNames, defaults.m_nKeyNames) != 0 ? 1 : 0;
 
-    m_nNoteColor = static_cast<std::uint32_t>(
-        ReadInt(store, kNoteColor, static_cast<int>(defaults.m_nNoteColor)));
+    // Read wide, so that a value past 32 bits is not cut down to some other colour.
+    bool colorOk = false;
+    const qlonglong color = store.value(kNoteColor, defaults.m_nNoteColor).toLongLong(&colorOk);
+    m_nNoteColor = colorOk && color >= 0 && color <= qlonglong(kMaxColor)
+                       ? static_cast<std::uint32_t>(color)
+                       : defaults.m_nNoteColor;
 
     // Only the low byte of the stored octave is meaningful (258 is octave 2).
     m_nOctave = ReadInt(store, kOctave, defaults.m_nOctave) & 0xFF;
@@ -94,8 +109,9 @@ bool CSettings::Save(QSettings& store, bool writeScore) const {
     store.setValue(kInputDevice, m_nInputDevice);
     store.setValue(kOutputDevice, m_nOutputDevice);
     store.setValue(kMode, m_nMode);
-    store.setValue(kKeyNames, m_nKeyNames);
-    store.setValue(kNoteColor, static_cast<int>(m_nNoteColor));
+    store.setValue(kKeyNames, m_nKeyNames != 0 ? 1 : 0);
+    store.setValue(kNoteColor,
+                   static_cast<int>(m_nNoteColor <= kMaxColor ? m_nNoteColor : kDefaultNoteColor));
     store.setValue(kOctave, m_nOctave);
     store.setValue(kInstrument, m_nInstrument);
     store.setValue(kLevel, m_nLevel);
@@ -103,6 +119,8 @@ bool CSettings::Save(QSettings& store, bool writeScore) const {
     store.setValue(kWaitBeforeNewQuestion, m_bWaitBeforeNewQuestion ? 1 : 0);
     if (writeScore)
         store.setValue(kScore, m_strScore);
+    else if (store.contains(kScore) && !IsScoreLine(store.value(kScore).toString()))
+        store.remove(kScore); // kept only as the quiz writes it
     store.setValue(kInputDeviceName, m_inputDeviceName);
     store.setValue(kOutputDeviceName, m_outputDeviceName);
     store.setValue(kSa, m_nSa);

@@ -1,5 +1,6 @@
 #include "LearningRecord.h"
 
+#include "RecordRows.h"
 #include "RecordSchema.h"
 #include "SqlErrorText.h"
 
@@ -8,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 namespace record {
 
@@ -60,28 +64,8 @@ QString Reason(const QSqlError& error) {
     }
 }
 
-// An empty text bound as NULL would break the NOT NULL columns (an answer of no notes, no
-// output device): bind it as an empty text.
-QVariant Bindable(const QString& text) {
-    return text.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(text);
-}
-
-// A text that may be absent (a note question's name, no scale chosen): NULL when empty.
-QVariant OptionalText(const QString& text) {
-    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
-
 QString Describe(const QSqlError& error) {
     return Reason(error) + " (" + SqlErrorText(error) + ")";
-}
-
-// One statement; on failure *error gets the learner's reason and *damaged whether the file
-// is damaged.
-bool Exec(QSqlQuery& query, QSqlError* failure) {
-    if (query.exec())
-        return true;
-    *failure = query.lastError();
-    return false;
 }
 
 bool Exec(QSqlDatabase& db, const QString& statement, QSqlError* failure) {
@@ -90,6 +74,27 @@ bool Exec(QSqlDatabase& db, const QString& statement, QSqlError* failure) {
         return true;
     *failure = query.lastError();
     return false;
+}
+
+// The last failure of SQLite on db, asked again when a step reported only its own text.
+QSqlError LastFailure(QSqlDatabase& db) {
+    QSqlError failure = db.lastError();
+    if (!failure.isValid()) {
+        QSqlQuery probe(db);
+        probe.exec("SELECT count(*) FROM sqlite_master");
+        failure = probe.lastError();
+    }
+    return failure;
+}
+
+// A connection closed without copying its journal into the file: the file at the path is not
+// the record any more, or is damaged, and must not be written.
+void LeaveJournalOut(QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData()))
+            sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
 }
 
 } // namespace
@@ -106,11 +111,34 @@ CLearningRecord::~CLearningRecord() {
     Close();
 }
 
+std::int64_t CLearningRecord::Now() const {
+    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+std::vector<CLearningRecord::SNotice> CLearningRecord::TakeNotices() {
+    return std::exchange(m_notices, {});
+}
+
 void CLearningRecord::Close() {
+    // A file moved, deleted or overwritten since the last answer still gets the run.
+    if (m_open)
+        FollowTheFile();
+    Shut(true);
+    m_run.Clear(); // the run ends here
+}
+
+void CLearningRecord::Shut(bool checkpoint) {
+    m_check.Stop();
     if (QSqlDatabase::contains(m_connection)) {
-        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!checkpoint && db.isOpen())
+            LeaveJournalOut(db);
+        db.close();
+        db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connection);
     }
+    // Only now: closing our handle would drop SQLite's locks on the file.
+    m_identity.Release();
     m_open = false;
 }
 
@@ -119,41 +147,112 @@ bool CLearningRecord::Open(const QString& path, std::int64_t now) {
     m_path = path;
     m_problem.clear();
     m_setAside.clear();
+    m_notices.clear();
+    m_run.Clear();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    return OpenAtPath(now, true);
+}
 
+bool CLearningRecord::OpenAtPath(std::int64_t now, bool atOpening) {
     QString error;
-    bool damaged = false;
-    if (OpenFile(&error, &damaged))
+    const Opening opening = OpenFile(&error);
+    if (opening == Opening::Opened)
         return true;
-    if (!damaged) {
+    if (opening == Opening::Failed) {
         m_problem = error;
         return false;
     }
-    // A damaged file is kept for whoever can rescue it, and a new record begins.
+    // A damaged file is kept for whoever can rescue it, another program's as it is, and a new
+    // record begins.
+    const bool damaged = opening == Opening::Damaged;
     QString moveError;
-    if (!SetDamagedFileAside(now, &moveError)) {
+    if (!SetFileAside(now, damaged ? "damaged" : "foreign", &moveError)) {
         m_problem = error + "; setting it aside failed: " + moveError;
         return false;
     }
-    if (OpenFile(&error, &damaged))
+    m_notices.push_back(
+        {damaged ? NoticeKind::Damaged : NoticeKind::Foreign, m_setAside, atOpening});
+    if (OpenFile(&error) == Opening::Opened)
         return true;
     m_problem = error;
     return false;
 }
 
-bool CLearningRecord::OpenFile(QString* error, bool* damaged) {
-    Close();
-    // The connection's handles are gone before Close removes it.
-    const bool opened = [&] {
+CLearningRecord::Opening CLearningRecord::InspectFile(QString* error) {
+    const QString inspector = m_connection + "-inspect";
+    const bool hadWal = QFileInfo::exists(m_path + "-wal");
+    const bool hadShm = QFileInfo::exists(m_path + "-shm");
+    Opening result = Opening::Opened;
+    {
+        // Read only: nothing of a file not yet known to be ours may change.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", inspector);
+        db.setDatabaseName(m_path);
+        db.setConnectOptions("QSQLITE_OPEN_READONLY");
+        QSqlError failure;
+        QString text;
+        if (!db.open()) {
+            failure = db.lastError();
+            text = SqlErrorText(failure);
+        } else {
+            Exec(db, QString("PRAGMA busy_timeout = %1").arg(kOpenBusyMs), &failure);
+            switch (Inspect(db, &text)) {
+            case FileKind::New:
+                break;
+            case FileKind::Ours: // checked for damage once open, off this thread
+                break;
+            case FileKind::Newer:
+                text = "the file was written by a newer version of Harmovo";
+                result = Opening::Failed;
+                break;
+            case FileKind::Foreign:
+                text = "the file is not a Harmovo learning record";
+                result = Opening::Foreign;
+                break;
+            case FileKind::Unreadable:
+                failure = LastFailure(db);
+                if (!failure.isValid()) {
+                    text = "the file cannot be used (" + text + ")";
+                    result = Opening::Failed;
+                }
+                break;
+            }
+        }
+        if (result == Opening::Opened && failure.isValid()) {
+            *error = Reason(failure) + " (" + text + ")";
+            result = IsDamage(failure) ? Opening::Damaged : Opening::Failed;
+        } else if (result != Opening::Opened) {
+            *error = text;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(inspector);
+    // The journals the reading made beside a file that will not be opened are not its own.
+    if (result == Opening::Foreign || result == Opening::Damaged) {
+        if (!hadWal && QFileInfo(m_path + "-wal").size() == 0)
+            QFile::remove(m_path + "-wal");
+        if (!hadShm)
+            QFile::remove(m_path + "-shm");
+    }
+    return result;
+}
+
+CLearningRecord::Opening CLearningRecord::OpenFile(QString* error) {
+    Shut(true);
+    if (QFileInfo(m_path).size() > 0) {
+        const Opening inspected = InspectFile(error);
+        if (inspected != Opening::Opened)
+            return inspected;
+    }
+    // The connection's handles are gone before Shut removes it.
+    const Opening opened = [&] {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
         db.setDatabaseName(m_path);
         QSqlError failure;
         bool ok = db.open();
         if (!ok)
             failure = db.lastError();
-        // The journal first: its pragma is the first read of the file, so a file that is not
-        // a database shows here. WAL with NORMAL sync survives the program being killed; a
-        // commit is one append to the journal.
+        // WAL with NORMAL sync survives the program being killed; a commit is one append to
+        // the journal.
         ok = ok && Exec(db, QString("PRAGMA busy_timeout = %1").arg(kOpenBusyMs), &failure) &&
              Exec(db, "PRAGMA journal_mode = WAL", &failure) &&
              Exec(db, "PRAGMA synchronous = NORMAL", &failure) &&
@@ -163,23 +262,15 @@ bool CLearningRecord::OpenFile(QString* error, bool* damaged) {
             switch (Migrate(db, &migrationError)) {
             case MigrationResult::Current:
                 break;
-            case MigrationResult::Newer:
+            case MigrationResult::Newer: // another Harmovo migrated it since the inspection
                 *error = "the file was written by a newer version of Harmovo";
-                *damaged = false;
-                return false;
+                return Opening::Failed;
             case MigrationResult::Failed:
                 ok = false;
-                failure = db.lastError();
-                if (!failure.isValid()) {
-                    // The schema reports its own text; ask SQLite once more for the code.
-                    QSqlQuery probe(db);
-                    probe.exec("SELECT count(*) FROM sqlite_master");
-                    failure = probe.lastError();
-                }
+                failure = LastFailure(db);
                 if (!failure.isValid()) {
                     *error = "the file cannot be used (" + migrationError + ")";
-                    *damaged = false;
-                    return false;
+                    return Opening::Failed;
                 }
                 break;
             }
@@ -192,24 +283,30 @@ bool CLearningRecord::OpenFile(QString* error, bool* damaged) {
              Exec(db, QString("PRAGMA busy_timeout = %1").arg(kWriteBusyMs), &failure);
         if (!ok) {
             *error = Describe(failure);
-            *damaged = IsDamage(failure);
+            return IsDamage(failure) ? Opening::Damaged : Opening::Failed;
         }
-        return ok;
+        // The mark into the file's own header, where the file is followed by.
+        QSqlError ignored;
+        Exec(db, "PRAGMA wal_checkpoint(PASSIVE)", &ignored);
+        return Opening::Opened;
     }();
-    if (!opened) {
-        Close();
-        return false;
+    if (opened != Opening::Opened) {
+        Shut(true);
+        return opened;
     }
+    m_identity.Take(m_path);
+    m_check.Start(m_path);
     m_open = true;
-    return true;
+    return Opening::Opened;
 }
 
-bool CLearningRecord::SetDamagedFileAside(std::int64_t now, QString* error) {
-    Close();
+bool CLearningRecord::SetFileAside(std::int64_t now, const QString& why, QString* error) {
+    Shut(false);
     const QFileInfo info(m_path);
     const QString stamp =
         QDateTime::fromMSecsSinceEpoch(now, Qt::UTC).toString("yyyy-MM-dd-HHmmss");
-    const QString stem = info.absolutePath() + "/" + info.completeBaseName() + "-damaged-" + stamp;
+    const QString stem =
+        info.absolutePath() + "/" + info.completeBaseName() + "-" + why + "-" + stamp;
     const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
     // A name no file has, with its journals' names free too: nothing is ever overwritten.
     QString target;
@@ -238,119 +335,167 @@ bool CLearningRecord::Fail(const QString& what, const QString& error) {
     return false;
 }
 
-std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
-    if (!m_open)
-        return std::nullopt;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare("INSERT INTO quizzes(started_at, utc_offset, level, mode, instrument,"
-                  " output_device, questions, drill) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    query.addBindValue(qint64(quiz.startedAt));
-    query.addBindValue(quiz.utcOffset);
-    query.addBindValue(quiz.level);
-    query.addBindValue(quiz.mode);
-    query.addBindValue(quiz.instrument);
-    query.addBindValue(Bindable(quiz.outputDevice));
-    query.addBindValue(quiz.questions);
-    query.addBindValue(quiz.drill ? 1 : 0);
-    QSqlError failure;
-    if (!Exec(query, &failure)) {
-        Fail("a quiz could not be recorded", Describe(failure));
-        return std::nullopt;
+bool CLearningRecord::PollCheck() {
+    QString words;
+    const std::optional<bool> damaged = m_check.TakeResult(&words);
+    if (!damaged)
+        return m_check.HasEnded();
+    if (*damaged && m_open) {
+        QString error;
+        if (!Recover(Cause::Damaged, &error)) {
+            m_problem = "the file is damaged (" + words + "); " + error;
+            m_open = false;
+        }
     }
-    return query.lastInsertId().toLongLong();
+    return true;
+}
+
+void CLearningRecord::FinishCheck() {
+    m_check.Wait();
+    PollCheck();
+}
+
+bool CLearningRecord::FollowTheFile() {
+    PollCheck();
+    if (!m_open)
+        return false;
+    Cause cause = Cause::Replaced;
+    switch (m_identity.Check()) {
+    case CRecordIdentity::Change::None:
+        return true;
+    case CRecordIdentity::Change::Replaced:
+        cause = Cause::Replaced;
+        break;
+    case CRecordIdentity::Change::Overwritten:
+        cause = Cause::Overwritten;
+        break;
+    }
+    QString error;
+    if (Recover(cause, &error))
+        return true;
+    m_problem = error;
+    m_open = false;
+    return false;
+}
+
+bool CLearningRecord::Recover(Cause cause, QString* error) {
+    const std::int64_t now = Now();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlError ignored;
+        Exec(db, "ROLLBACK", &ignored);
+        // A record moved or deleted whole keeps what it has (a moved one is then complete
+        // where it went); an overwritten or damaged one gets nothing more.
+        if (cause == Cause::Replaced)
+            Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", &ignored);
+    }
+    if (cause == Cause::Damaged) {
+        QString moveError;
+        if (!SetFileAside(now, "damaged", &moveError)) {
+            Shut(false);
+            *error = "the file is damaged; setting it aside failed: " + moveError;
+            return false;
+        }
+        m_notices.push_back({NoticeKind::Damaged, m_setAside, false});
+    } else {
+        if (QSqlDatabase::contains(m_connection)) {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            LeaveJournalOut(db);
+            db.close();
+        }
+        // The journals left beside the path are the old file's: the next file there must not
+        // read them as its own.
+        m_identity.RemoveOurJournals();
+        Shut(false);
+        m_notices.push_back({NoticeKind::Replaced, QString(), false});
+    }
+    if (!OpenAtPath(now, false)) {
+        *error = m_problem;
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlError failure;
+    if (Exec(db, "BEGIN", &failure) && m_run.WriteAll(db, &failure) &&
+        Exec(db, "COMMIT", &failure))
+        return true;
+    QSqlError ignored;
+    Exec(db, "ROLLBACK", &ignored);
+    *error = "the answers of this run could not be written again: " + Describe(failure);
+    return false;
+}
+
+bool CLearningRecord::Write(const QString& what, const std::function<bool(QSqlError*)>& write) {
+    if (!m_open)
+        return false;
+    if (!FollowTheFile())
+        return Fail(what, m_problem);
+    QSqlError failure;
+    if (write(&failure))
+        return true;
+    if (IsDamage(failure)) {
+        QString error;
+        if (!Recover(Cause::Damaged, &error))
+            return Fail(what, Describe(failure) + "; " + error);
+        if (write(&failure))
+            return true;
+    }
+    return Fail(what, Describe(failure));
+}
+
+std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
+    std::optional<std::int64_t> id;
+    Write("a quiz could not be recorded", [&](QSqlError* failure) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        std::int64_t row = 0;
+        if (!InsertQuiz(db, quiz, &row, failure))
+            return false;
+        id = m_run.Quiz(quiz, row);
+        return true;
+    });
+    return id;
 }
 
 std::optional<std::int64_t> CLearningRecord::AddQuestion(std::int64_t quizId, int number,
                                                          const Notes& notes, const QString& name) {
-    if (!m_open)
-        return std::nullopt;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare("INSERT INTO questions(quiz_id, number, notes, name) VALUES(?, ?, ?, ?)");
-    query.addBindValue(qint64(quizId));
-    query.addBindValue(number);
-    query.addBindValue(Bindable(FormatNotes(notes)));
-    query.addBindValue(OptionalText(name));
-    QSqlError failure;
-    if (!Exec(query, &failure)) {
-        Fail("a question could not be recorded", Describe(failure));
-        return std::nullopt;
-    }
-    return query.lastInsertId().toLongLong();
+    std::optional<std::int64_t> id;
+    Write("a question could not be recorded", [&](QSqlError* failure) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        std::int64_t row = 0;
+        if (!InsertQuestion(db, m_run.QuizRow(quizId), number, notes, name, &row, failure))
+            return false;
+        id = m_run.Question(quizId, number, notes, name, row);
+        return true;
+    });
+    return id;
 }
 
 bool CLearningRecord::AddAttempt(std::int64_t quizId, const SAttempt& attempt,
                                  const SQuizScore& soFar) {
-    if (!m_open)
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlError failure;
-    bool ok = Exec(db, "BEGIN", &failure);
-    if (ok) {
-        QSqlQuery row(db);
-        row.prepare("INSERT INTO attempts(question_id, attempt, answered_at, answer, right,"
-                    " replays, retries, seconds, answer_name) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        row.addBindValue(qint64(attempt.questionId));
-        row.addBindValue(attempt.attempt);
-        row.addBindValue(qint64(attempt.answeredAt));
-        row.addBindValue(Bindable(FormatNotes(attempt.answer)));
-        row.addBindValue(attempt.right ? 1 : 0);
-        row.addBindValue(attempt.replays);
-        row.addBindValue(attempt.retries);
-        row.addBindValue(attempt.seconds ? QVariant(*attempt.seconds)
-                                         : QVariant(QMetaType::fromType<double>()));
-        row.addBindValue(OptionalText(attempt.answerName));
-        ok = Exec(row, &failure);
-        const qint64 attemptId = ok ? row.lastInsertId().toLongLong() : 0;
-
-        // Each question note with the note played in its place: the answer's note at the
-        // same position, none when the answer is shorter. A scale or raga is judged whole, by
-        // name: its notes stay out of the figures of single notes.
-        const std::size_t asked = attempt.askedName.isEmpty() ? attempt.asked.size() : 0;
-        QSqlQuery notes(db);
-        notes.prepare(
-            "INSERT INTO attempt_notes(attempt_id, position, asked, played) VALUES(?, ?, ?, ?)");
-        for (std::size_t i = 0; ok && i < asked; ++i) {
-            notes.bindValue(0, attemptId);
-            notes.bindValue(1, int(i));
-            notes.bindValue(2, attempt.asked[i]);
-            notes.bindValue(3, i < attempt.answer.size() ? QVariant(attempt.answer[i])
-                                                         : QVariant(QMetaType::fromType<int>()));
-            ok = Exec(notes, &failure);
+    return Write("an answer could not be recorded", [&](QSqlError* failure) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        SAttempt row = attempt;
+        row.questionId = m_run.QuestionRow(attempt.questionId);
+        const bool ok = Exec(db, "BEGIN", failure) && InsertAttempt(db, row, failure) &&
+                        UpdateScore(db, m_run.QuizRow(quizId), soFar, std::nullopt, failure) &&
+                        Exec(db, "COMMIT", failure);
+        if (!ok) {
+            QSqlError ignored;
+            Exec(db, "ROLLBACK", &ignored);
+            return false;
         }
-
-        QSqlQuery score(db);
-        score.prepare("UPDATE quizzes SET score_line = ?, score = ?, accuracy = ?, efficiency = ?"
-                      " WHERE id = ?");
-        score.addBindValue(soFar.scoreLine);
-        score.addBindValue(soFar.score);
-        score.addBindValue(soFar.accuracy);
-        score.addBindValue(soFar.efficiency);
-        score.addBindValue(qint64(quizId));
-        ok = ok && Exec(score, &failure) && Exec(db, "COMMIT", &failure);
-    }
-    if (ok)
+        m_run.Attempt(quizId, attempt, soFar);
         return true;
-    QSqlError ignored;
-    Exec(db, "ROLLBACK", &ignored);
-    return Fail("an answer could not be recorded", Describe(failure));
+    });
 }
 
 bool CLearningRecord::EndQuiz(std::int64_t quizId, std::int64_t endedAt, const SQuizScore& final) {
-    if (!m_open)
-        return false;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare("UPDATE quizzes SET ended_at = ?, score_line = ?, score = ?, accuracy = ?,"
-                  " efficiency = ? WHERE id = ?");
-    query.addBindValue(qint64(endedAt));
-    query.addBindValue(final.scoreLine);
-    query.addBindValue(final.score);
-    query.addBindValue(final.accuracy);
-    query.addBindValue(final.efficiency);
-    query.addBindValue(qint64(quizId));
-    QSqlError failure;
-    if (!Exec(query, &failure))
-        return Fail("the end of a quiz could not be recorded", Describe(failure));
-    return true;
+    return Write("the end of a quiz could not be recorded", [&](QSqlError* failure) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!UpdateScore(db, m_run.QuizRow(quizId), final, endedAt, failure))
+            return false;
+        m_run.End(quizId, endedAt, final);
+        return true;
+    });
 }
 
 } // namespace record

@@ -3,9 +3,12 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 namespace record {
 
@@ -72,6 +75,64 @@ const QStringList kSteps[] = {
 };
 static_assert(std::size(kSteps) == kVersion, "one migration step per version");
 
+// Each schema object but SQLite's own as "type|name|table|statement", sorted; false when the
+// file cannot be read.
+bool SchemaOf(QSqlDatabase& db, QStringList* objects, QString* error) {
+    QSqlQuery query(db);
+    if (!query.exec("SELECT type, name, tbl_name, sql FROM sqlite_master"
+                    " WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")) {
+        *error = SqlErrorText(query.lastError());
+        return false;
+    }
+    // The statements as SQLite keeps them, their spacing aside (a table altered gets its new
+    // column spliced into the text).
+    static const QRegularExpression spacing(R"(\s*([(),])\s*)");
+    while (query.next()) {
+        const QString statement = query.value(3).toString().simplified().replace(spacing, "\\1");
+        *objects << QStringList{query.value(0).toString(), query.value(1).toString(),
+                                query.value(2).toString(), statement}
+                        .join('|');
+    }
+    objects->sort();
+    return true;
+}
+
+// The objects an unmarked record of this version holds when Harmovo alone wrote it: the
+// steps run on an empty database in memory, as SQLite itself words the altered tables.
+QStringList SchemaAt(int version) {
+    static QStringList known[kVersion + 1];
+    static bool built[kVersion + 1] = {};
+    if (built[version])
+        return known[version];
+    const QString name = "harmovo-schema-reference";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(":memory:");
+        QString error;
+        bool ok = db.open();
+        for (int step = 0; ok && step < version; ++step) {
+            for (const QString& statement : kSteps[step]) {
+                QSqlQuery query(db);
+                ok = ok && query.exec(statement);
+            }
+        }
+        if (ok && SchemaOf(db, &known[version], &error))
+            built[version] = true;
+    }
+    QSqlDatabase::removeDatabase(name);
+    return known[version];
+}
+
+std::optional<int> ReadPragma(QSqlDatabase& db, const char* pragma, QString* error) {
+    QSqlQuery query(db);
+    if (!query.exec(QString("PRAGMA ") + pragma) || !query.next()) {
+        if (error != nullptr)
+            *error = SqlErrorText(query.lastError());
+        return std::nullopt;
+    }
+    return query.value(0).toInt();
+}
+
 bool Run(QSqlDatabase& db, const QString& statement, QString* error) {
     QSqlQuery query(db);
     if (query.exec(statement))
@@ -84,13 +145,33 @@ bool Run(QSqlDatabase& db, const QString& statement, QString* error) {
 } // namespace
 
 int FileVersion(QSqlDatabase& db, QString* error) {
-    QSqlQuery query(db);
-    if (!query.exec("PRAGMA user_version") || !query.next()) {
-        if (error != nullptr)
-            *error = SqlErrorText(query.lastError());
-        return -1;
+    return ReadPragma(db, "user_version", error).value_or(-1);
+}
+
+FileKind Inspect(QSqlDatabase& db, QString* error) {
+    QString failure;
+    QStringList objects;
+    // The schema first: the first read of a file that is not a database fails here.
+    if (!SchemaOf(db, &objects, &failure)) {
+        *error = failure;
+        return FileKind::Unreadable;
     }
-    return query.value(0).toInt();
+    const std::optional<int> id = ReadPragma(db, "application_id", &failure);
+    const int version = id ? FileVersion(db, &failure) : -1;
+    if (version < 0) {
+        *error = failure;
+        return FileKind::Unreadable;
+    }
+    if (*id == kApplicationId)
+        return version > kVersion ? FileKind::Newer : FileKind::Ours;
+    if (*id != 0)
+        return FileKind::Foreign;
+    if (objects.isEmpty())
+        return version == 0 ? FileKind::New : FileKind::Foreign;
+    // A record of before the mark: ours only if its tables are exactly those of its version.
+    if (version >= 1 && version <= kVersion && objects == SchemaAt(version))
+        return FileKind::Ours;
+    return FileKind::Foreign;
 }
 
 MigrationResult Migrate(QSqlDatabase& db, QString* error) {
@@ -122,6 +203,12 @@ MigrationResult Migrate(QSqlDatabase& db, QString* error) {
         if (now > step) // another program migrated meanwhile
             return Migrate(db, error);
     }
+    const std::optional<int> id = ReadPragma(db, "application_id", error);
+    if (!id)
+        return MigrationResult::Failed;
+    if (*id != kApplicationId &&
+        !Run(db, QString("PRAGMA application_id = %1").arg(kApplicationId), error))
+        return MigrationResult::Failed;
     return MigrationResult::Current;
 }
 

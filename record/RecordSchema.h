@@ -15,14 +15,31 @@
 //                  played in its place (NULL when nothing was), which counts the confusions
 //
 // Notes are MIDI numbers; a list of them is a text of numbers separated by spaces.
+//
+// A record is marked as Harmovo's by its PRAGMA application_id. Nothing that changes a file
+// (its journal mode, its mark, its tables) runs before Inspect has found the file to be ours.
 
 #include <QString>
+
+#include <cstdint>
 
 class QSqlDatabase;
 
 namespace record {
 
 inline constexpr int kVersion = 3;
+inline constexpr std::int32_t kApplicationId = 0x486D766F; // "Hmvo"
+
+enum class FileKind {
+    New,      // no tables and no mark: a record may be started in it
+    Ours,     // marked as ours, or an older record of ours (unmarked) whose tables are ours
+    Newer,    // marked as ours, written by a newer Harmovo
+    Foreign,  // another program's database: never written to
+    Unreadable, // the inspection failed; error says why
+};
+
+// What the file open on db is, from reads alone.
+FileKind Inspect(QSqlDatabase& db, QString* error);
 
 enum class MigrationResult {
     Current, // the file is at kVersion (perhaps after migrating)
@@ -30,6 +47,7 @@ enum class MigrationResult {
     Failed,  // the file could not be read or changed; error says why
 };
 
+// On a file Inspect found New or Ours only: brings its tables up to kVersion and marks it.
 MigrationResult Migrate(QSqlDatabase& db, QString* error);
 
 // The file's user_version, or -1 when it cannot be read.

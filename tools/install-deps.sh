@@ -11,7 +11,7 @@ packages=(
     libfluidsynth-dev timgm6mb-soundfont fluidsynth
     jackd2
     xvfb xdotool x11-utils libxcb1-dev
-    libqt6sql6-sqlite
+    libqt6sql6-sqlite libsqlite3-dev
     qt6-charts-dev libqt6opengl6-dev # Qt Charts needs OpenGL's CMake files, which it does not pull in
     googletest libgtest-dev libbenchmark-dev
     locales # the sources of the decimal-comma locale the tests build with localedef

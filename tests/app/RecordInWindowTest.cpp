@@ -91,7 +91,9 @@ TEST_F(RecordInWindowTest, ABadRecordIsToldOnceAndTheQuizGoesOn) {
     const SCase cases[] = {
         {"written by a newer Harmovo",
          [](const QString& path) {
-             return ExecOn(path, {"CREATE TABLE later(x)", "PRAGMA user_version = 99"});
+             // A newer Harmovo marks its files as ours, as this one does.
+             return ExecOn(path, {"CREATE TABLE later(x)", "PRAGMA user_version = 99",
+                                  "PRAGMA application_id = 1215133295"});
          },
          "newer version of Harmovo", false},
         {"damaged",
@@ -125,6 +127,30 @@ TEST_F(RecordInWindowTest, ABadRecordIsToldOnceAndTheQuizGoesOn) {
         else // untouched
             EXPECT_EQ(Read("SELECT name FROM sqlite_master"), (Rows{{"later"}}));
     }
+}
+
+// The record deleted while a quiz runs: told once, and every answer of the run is in the
+// record at its path, made anew.
+TEST_F(RecordInWindowTest, ARecordDeletedMidQuizIsToldOnceAndKeepsEveryAnswer) {
+    Open();
+    ASSERT_TRUE(AskFirstQuestion());
+    Answer(CurrentNote());
+    ASSERT_EQ(Read("SELECT count(*) FROM attempts"), (Rows{{"1"}}));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(m_recordPath + suffix);
+    for (int i = 0; i < 3; ++i) {
+        PressEnter();
+        ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+        Answer(CurrentNote());
+        ASSERT_TRUE(InState(SessionState::RightAnswer));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    const QString told = m_boxes.Boxes()[0].text;
+    EXPECT_TRUE(told.contains(m_recordPath)) << told.toStdString();
+    EXPECT_TRUE(told.contains("was moved, deleted or overwritten")) << told.toStdString();
+    EXPECT_EQ(Read("SELECT count(*) FROM quizzes"), (Rows{{"1"}}));
+    EXPECT_EQ(Read("SELECT count(*), sum(right) FROM attempts"), (Rows{{"4", "4"}}));
 }
 
 // Test | Statistics... opens the window beside the quiz; it follows each answer recorded and

@@ -192,3 +192,46 @@ TEST_F(SettingsTest, SaveTellsWhenTheStoreCannotBeWritten) {
     auto store = Store();
     EXPECT_TRUE(CSettings().Save(*store, true));
 }
+
+// What is written back is always a value the program could have written itself: stored
+// values out of their range come back clean, never echoed as they were read.
+TEST_F(SettingsTest, OnlyCleanValuesAreWrittenBack) {
+    const QString huge(2'000'000, QChar('7'));
+    const QString line = "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00";
+    const struct {
+        const char* key;
+        QVariant stored;
+        QVariant written; // invalid: not written at all
+    } cases[] = {
+        {"KeyNames", 3, 1},
+        {"KeyNames", -1, 1},
+        {"KeyNames", 2147483647, 1},
+        {"KeyNames", 0, 0},
+        {"NoteColor", "4294967295", 16422400},
+        {"NoteColor", "2147483648", 16422400},
+        {"NoteColor", -1, 16422400},
+        {"NoteColor", 0xFFFFFF, 0xFFFFFF},
+        {"NoteColor", 0, 0},
+        {"Score", huge, QVariant()},
+        {"Score", "<b>bold</b>", QVariant()},
+        {"Score", line, line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored.toString().left(20).toStdString());
+        QFile::remove(m_dir.filePath("harmovo.conf"));
+        Put(c.key, c.stored);
+        const CSettings read = Loaded();
+        {
+            auto store = Store();
+            ASSERT_TRUE(read.Save(*store, false));
+        }
+        const QVariant written = Store()->value(QString("LastSettings/") + c.key);
+        EXPECT_EQ(written.isValid(), c.written.isValid());
+        if (c.written.isValid()) {
+            EXPECT_EQ(written.toString(), c.written.toString());
+        }
+    }
+    // A colour read is one the piano can paint: red, green and blue, nothing above.
+    Put("NoteColor", "4294967295");
+    EXPECT_EQ(Loaded().m_nNoteColor, CSettings::kDefaultNoteColor);
+}
