@@ -72,7 +72,7 @@ void CDeviceManager::OpenStored(const CSettings& stored, midi::CMIDIReceiver& re
 
     // Attached even with no input now, so a keyboard chosen later in "MIDI Devices" plays.
     m_input.SetReceiver(receiver);
-    m_noInput = stored.m_bNoInputDevice;
+    m_noInput = stored.m_noInputDevice;
     const auto inputs = m_system.GetInputNames();
     if (!inputs.empty() && !m_noInput) {
         try {
@@ -140,5 +140,5 @@ void CDeviceManager::Store(CSettings& values) const {
     values.m_outputDeviceName = m_out.name;
     values.m_nInputDevice = static_cast<int>(m_in.id);
     values.m_inputDeviceName = m_in.name;
-    values.m_bNoInputDevice = m_noInput;
+    values.m_noInputDevice = m_noInput;
 }

@@ -277,7 +277,7 @@ void CHarmovoDlg::Initialize() {
     m_bDrone = stored.m_nDrone != 0;
     m_bJustIntonation = stored.m_nJustIntonation != 0;
     m_ui->actionDrone->setChecked(m_bDrone);
-    m_droneVolume->SetStep(stored.m_nDroneVolume);
+    m_droneVolume->SetStep(stored.m_droneVolume);
     m_ui->actionJustIntonation->setChecked(m_bJustIntonation);
     m_bAllRagas = stored.m_nAllRagas != 0;
     (m_bAllRagas ? m_ui->actionAllRagas : m_ui->actionFirstThreeRagas)->setChecked(true);
@@ -364,7 +364,7 @@ void CHarmovoDlg::SaveSettings() {
     values.m_nMode = m_nMode;
     values.m_nSa = m_nSa;
     values.m_nDrone = m_bDrone ? 1 : 0;
-    values.m_nDroneVolume = m_droneVolume->Step();
+    values.m_droneVolume = m_droneVolume->Step();
     values.m_nJustIntonation = m_bJustIntonation ? 1 : 0;
     values.m_nAllRagas = m_bAllRagas ? 1 : 0;
     values.m_nKeyNames = m_nKeyNames;

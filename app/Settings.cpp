@@ -98,8 +98,8 @@ void CSettings::Load(QSettings& store) {
     m_nAllRagas = ReadInt(store, kAllRagas, defaults.m_nAllRagas) != 0 ? 1 : 0;
     m_arrowKeyNavigation = ReadInt(store, kArrowKeyNavigation, 0) != 0;
     m_showComputerKeys = ReadInt(store, kShowComputerKeys, 0) != 0;
-    m_nDroneVolume = CDroneVolume::Valid(ReadInt(store, kDroneVolume, defaults.m_nDroneVolume));
-    m_bNoInputDevice = ReadInt(store, kNoInputDevice, 0) != 0;
+    m_droneVolume = CDroneVolume::Valid(ReadInt(store, kDroneVolume, defaults.m_droneVolume));
+    m_noInputDevice = ReadInt(store, kNoInputDevice, 0) != 0;
 
     store.endGroup();
 }
@@ -129,8 +129,8 @@ bool CSettings::Save(QSettings& store, bool writeScore) const {
     store.setValue(kAllRagas, m_nAllRagas);
     store.setValue(kArrowKeyNavigation, m_arrowKeyNavigation ? 1 : 0);
     store.setValue(kShowComputerKeys, m_showComputerKeys ? 1 : 0);
-    store.setValue(kDroneVolume, m_nDroneVolume);
-    store.setValue(kNoInputDevice, m_bNoInputDevice ? 1 : 0);
+    store.setValue(kDroneVolume, m_droneVolume);
+    store.setValue(kNoInputDevice, m_noInputDevice ? 1 : 0);
     store.endGroup();
     store.sync();
     // A format error met while reading does not stop the write; only an access error does.

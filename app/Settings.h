@@ -33,10 +33,10 @@ public:
     int m_nDrone = 0;          // 1: the drone sounds during practice and quizzes
     int m_nJustIntonation = 0; // 1: the built-in synthesizer tunes to Sa in Carnatic mode
     int m_nAllRagas = 0;       // 1: a raga quiz asks every raga, 0: the first three
-    int m_nDroneVolume = CDroneVolume::kDefaultStep; // softest first
+    int m_droneVolume = CDroneVolume::kDefaultStep; // softest first
     // The learner chose no MIDI input ("None"): none is opened at start-up. Kept apart from
     // "InputDevice", which then reads 0 with no name, as when no input was open.
-    bool m_bNoInputDevice = false;
+    bool m_noInputDevice = false;
     // The arrow keys move a focus mark between the piano's keys.
     bool m_arrowKeyNavigation = false;
     // The piano's keys show the computer keys that play them.

@@ -47,8 +47,8 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
     EXPECT_TRUE(s.m_bWaitBeforeNewQuestion);
     EXPECT_TRUE(s.m_strScore.isEmpty());
     EXPECT_FALSE(s.m_arrowKeyNavigation);
-    EXPECT_EQ(s.m_nDroneVolume, 1) << "the drone's long-standing level";
-    EXPECT_FALSE(s.m_bNoInputDevice) << "an input is opened, as in older settings";
+    EXPECT_EQ(s.m_droneVolume, 1) << "the drone's long-standing level";
+    EXPECT_FALSE(s.m_noInputDevice) << "an input is opened, as in older settings";
 }
 
 struct SStoredCase {
@@ -99,11 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SStoredCase{"JustIntonation", 1, &CSettings::m_nJustIntonation, 1},
                       SStoredCase{"JustIntonation", "x", &CSettings::m_nJustIntonation, 0},
                       SStoredCase{"AllRagas", 1, &CSettings::m_nAllRagas, 1},
-                      SStoredCase{"DroneVolume", 0, &CSettings::m_nDroneVolume, 0},
-                      SStoredCase{"DroneVolume", 4, &CSettings::m_nDroneVolume, 4},
-                      SStoredCase{"DroneVolume", 5, &CSettings::m_nDroneVolume, 1},
-                      SStoredCase{"DroneVolume", -1, &CSettings::m_nDroneVolume, 1},
-                      SStoredCase{"DroneVolume", "loud", &CSettings::m_nDroneVolume, 1}),
+                      SStoredCase{"DroneVolume", 0, &CSettings::m_droneVolume, 0},
+                      SStoredCase{"DroneVolume", 4, &CSettings::m_droneVolume, 4},
+                      SStoredCase{"DroneVolume", 5, &CSettings::m_droneVolume, 1},
+                      SStoredCase{"DroneVolume", -1, &CSettings::m_droneVolume, 1},
+                      SStoredCase{"DroneVolume", "loud", &CSettings::m_droneVolume, 1}),
     // Readable, stable names: the key and the index of the case.
     [](const ::testing::TestParamInfo<SStoredCase>& info) {
         return std::string(info.param.key) + "_" + std::to_string(info.index);
@@ -146,8 +146,8 @@ TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
     written.m_nJustIntonation = 1;
     written.m_nAllRagas = 1;
     written.m_arrowKeyNavigation = true;
-    written.m_nDroneVolume = 3;
-    written.m_bNoInputDevice = true;
+    written.m_droneVolume = 3;
+    written.m_noInputDevice = true;
 
     Put("Score", "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
     {
@@ -171,8 +171,8 @@ TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
     EXPECT_EQ(read.m_nJustIntonation, 1);
     EXPECT_EQ(read.m_nAllRagas, 1);
     EXPECT_TRUE(read.m_arrowKeyNavigation);
-    EXPECT_EQ(read.m_nDroneVolume, 3);
-    EXPECT_TRUE(read.m_bNoInputDevice);
+    EXPECT_EQ(read.m_droneVolume, 3);
+    EXPECT_TRUE(read.m_noInputDevice);
 
     {
         auto store = Store();
