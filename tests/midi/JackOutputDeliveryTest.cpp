@@ -223,10 +223,11 @@ std::string Difference(const std::vector<std::uint32_t>& sent,
 
 } // namespace
 
-// Off by default (run it with --gtest_also_run_disabled_tests): on a loaded machine without
-// real-time scheduling the JACK server itself still drops a cycle's MIDI now and then, even
-// waiting for every client, when a client is late (about one run in six here, on the echo).
-TEST(JackOutputDelivery, DISABLED_EverySendOfConcurrentSendersIsHeardInOrder) {
+// The server waits for every client: one that skips late clients (its default) drops MIDI
+// between any two clients on a loaded machine without real-time scheduling, ours or not, and
+// the test would measure the machine. Senders that do not take turns lose messages here, and
+// ThreadSanitizer sees them race.
+TEST(JackOutputDelivery, EverySendOfConcurrentSendersIsHeardInOrder) {
     CJackServer server(CJackServer::Cycles::WaitForEveryClient);
     ASSERT_TRUE(server.IsReady()) << server.Error();
     CEar ear;
