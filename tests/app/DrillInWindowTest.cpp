@@ -199,7 +199,9 @@ TEST_F(DrillInWindowTest, TheExportSpellsNotesAsTheAnswerTextDoes) {
 // No drill where the answer is not played on the piano; a record that cannot be read is told
 // once, and the drill still runs on what it learns in this run.
 TEST_F(DrillInWindowTest, TheDrillRunsWithoutARecordAndNotAtTheScaleLevel) {
-    ASSERT_TRUE(ExecOn(m_recordPath, {"CREATE TABLE later(x)", "PRAGMA user_version = 99"}));
+    // A newer Harmovo's record: marked as ours, of a version this one cannot read.
+    ASSERT_TRUE(ExecOn(m_recordPath, {"CREATE TABLE later(x)", "PRAGMA user_version = 99",
+                                      "PRAGMA application_id = 1215133295"}));
     Put("QALevel", 4);
     Open();
     EXPECT_FALSE(Find<QAction>("actionDrill")->isEnabled());

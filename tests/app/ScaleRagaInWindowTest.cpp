@@ -246,7 +246,7 @@ TEST_F(ScaleRagaInWindowTest, DroneVolumeStepsSetTheDronesVelocityOnlyAndAreReme
     Open();
     auto* menu = Find<QMenu>("menuDroneVolume");
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->title(), "Drone Volume");
+    EXPECT_EQ(menu->title().remove('&'), "Drone Volume");
     // In Preferences, right after Drone.
     const QList<QAction*> preferences = Find<QMenu>("menuPreferences")->actions();
     const qsizetype drone = preferences.indexOf(Find<QAction>("actionDrone"));
@@ -256,7 +256,7 @@ TEST_F(ScaleRagaInWindowTest, DroneVolumeStepsSetTheDronesVelocityOnlyAndAreReme
     const int velocities[] = {32, 45, 64, 90, 127};
     ASSERT_EQ(menu->actions().size(), texts.size());
     for (int i = 0; i < texts.size(); ++i) {
-        EXPECT_EQ(menu->actions()[i]->text(), texts[i]);
+        EXPECT_EQ(menu->actions()[i]->text().remove('&'), texts[i]);
         EXPECT_EQ(menu->actions()[i]->isChecked(), i == 1) << i;
     }
 
