@@ -3,8 +3,9 @@
 #   make test  installs what is missing, builds and runs every test, plain and sanitized
 #              (AddressSanitizer with UBSan on all, ThreadSanitizer on the thread-heavy ones)
 #   make bench the benchmarks: the Google Benchmark programs, then start-up, the cost at rest
-#              and note-to-sound measured from outside (bench-startup, bench-rest, bench-latency). Options: Harmovo's JACK
-#              port names in BENCH_PORTS, the rest in STARTUP_ARGS and LATENCY_ARGS, e.g.
+#              and note-to-sound measured from outside (bench-startup, bench-rest,
+#              bench-latency). Options: Harmovo's JACK port names in BENCH_PORTS, the rest in
+#              STARTUP_ARGS, REST_ARGS and LATENCY_ARGS, e.g.
 #              make bench-latency BENCH_PORTS='--harmovo-in="Harmovo In:in"' LATENCY_ARGS=--period=64
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
