@@ -127,6 +127,7 @@ TEST_F(RecordFileTest, DamageFoundWhileRecordingMovesTheRunToANewRecord) {
     CLearningRecord record;
     record.SetClock([] { return kLater; });
     ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
+    record.FinishCheck(); // the file was whole at opening; the damage comes later
     SRun run{record};
     ASSERT_TRUE(run.Begin() && run.Answer() && run.Answer());
     // Another connection copies the journal into the file (so ours reads the file afresh),
@@ -280,6 +281,9 @@ TEST_F(RecordFileTest, TheRunFollowsTheFileAtThePath) {
             CLearningRecord record;
             record.SetClock([] { return kLater; });
             ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
+            // The check for damage at opening has its result before the file changes: one
+            // still reading a file cut under it would rightly call it damaged.
+            record.FinishCheck();
             SRun run{record};
             ASSERT_TRUE(run.Begin() && run.Answer() && run.Answer());
             ASSERT_TRUE(c.change(*this));
