@@ -53,7 +53,7 @@ bench-startup: build
 
 # VMPK is a peer measured beside Harmovo, for the benchmark only.
 bench-rest: build
-	@command -v vmpk >/dev/null || bash tools/install-deps.sh --bench
+	@command -v vmpk >/dev/null && command -v pulseaudio >/dev/null || bash tools/install-deps.sh --bench
 	./$(BUILD)/bench/startup/harmovo_rest_meter $(BENCH_PORTS) $(REST_ARGS)
 
 bench-latency: build

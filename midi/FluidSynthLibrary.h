@@ -37,7 +37,7 @@ namespace midi {
     X(fluid_synth_write_float)                                                                     \
     X(fluid_synth_get_active_voice_count)                                                          \
     X(fluid_synth_set_sample_rate)                                                                 \
-    X(new_fluid_audio_driver)                                                                      \
+    X(new_fluid_audio_driver2)                                                                     \
     X(delete_fluid_audio_driver)
 
 class CFluidSynthLibrary {

@@ -75,6 +75,7 @@ std::vector<std::string> CJackClient::OtherPorts(const char* type, unsigned long
     std::vector<std::string> names;
     if (!IsAlive())
         return names;
+    std::lock_guard lock(m_portMutex);
     const char** ports = jack_get_ports(m_client, nullptr, type, flags);
     if (ports == nullptr)
         return names;
@@ -89,6 +90,7 @@ std::vector<std::string> CJackClient::OtherPorts(const char* type, unsigned long
 
 jack_port_t* CJackClient::RegisterPort(const std::string& base, const char* type,
                                        unsigned long flags) {
+    std::lock_guard lock(m_portMutex);
     for (int n = 1; n < 100 && IsAlive(); ++n) {
         const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
         if (jack_port_by_name(m_client, (m_name + ":" + name).c_str()) != nullptr)
@@ -99,6 +101,7 @@ jack_port_t* CJackClient::RegisterPort(const std::string& base, const char* type
 }
 
 void CJackClient::UnregisterPort(jack_port_t* port) {
+    std::lock_guard lock(m_portMutex);
     if (port != nullptr && IsAlive())
         jack_port_unregister(m_client, port);
 }
@@ -110,7 +113,9 @@ bool CJackClient::Connect(const std::string& source, const std::string& destinat
     for (int attempt = 0; attempt < kAttempts && IsAlive(); ++attempt) {
         if (attempt > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::unique_lock lock(m_portMutex);
         const int result = jack_connect(m_client, source.c_str(), destination.c_str());
+        lock.unlock();
         if (result == 0 || result == EEXIST)
             return true;
     }
@@ -118,6 +123,7 @@ bool CJackClient::Connect(const std::string& source, const std::string& destinat
 }
 
 std::string CJackClient::PortName(jack_port_t* port) const {
+    std::lock_guard lock(m_portMutex);
     return port != nullptr ? jack_port_name(port) : "";
 }
 

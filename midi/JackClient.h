@@ -76,6 +76,10 @@ private:
     std::uint32_t m_sampleRate = 0;
     std::atomic<bool> m_alive{true};
 
+    // Port listings, registrations and connections, one at a time: libjack's view of the
+    // ports is not safe against a registration on another thread (it aborts on a port that
+    // is half made), and the window lists ports while the synthesizer registers its own.
+    mutable std::mutex m_portMutex;
     std::mutex m_processMutex; // the processors, against the process thread
     std::vector<IJackProcessor*> m_processors;
 

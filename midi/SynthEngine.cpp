@@ -25,6 +25,14 @@ CSynthEngine::CSynthEngine() : m_fluid(CFluidSynthLibrary::Get()) {
         throw std::bad_alloc();
     m_fluid.fluid_settings_setnum(m_settings, "synth.sample-rate", kSampleRate);
     m_fluid.fluid_settings_setint(m_settings, "synth.threadsafe-api", 1);
+    // A quiz sounds a handful of notes, a drone and the learner's keys: 64 voices hold a
+    // sustained run with room to spare, and each unused voice would cost memory and time at
+    // creation.
+    m_fluid.fluid_settings_setint(m_settings, "synth.polyphony", kPolyphony);
+    // Samples are read per instrument when a channel chooses it, not the whole SoundFont
+    // up front: the first note comes sooner and only the instruments in use take memory.
+    // A program change reads its instrument there and then, before the notes that follow it.
+    m_fluid.fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
     m_synth = m_fluid.new_fluid_synth(m_settings);
     if (m_synth == nullptr) {
         m_fluid.delete_fluid_settings(m_settings);
@@ -72,6 +80,17 @@ void CSynthEngine::HandleShortMsg(std::uint32_t packed) {
     Handle(packed);
     // After FluidSynth has it, so the rendering that wakes for it sees it.
     m_messages.fetch_add(1, std::memory_order_release);
+    m_messages.notify_all(); // no system call unless an output waits
+}
+
+void CSynthEngine::WaitForSound() {
+    if (m_quiet)
+        m_messages.wait(m_messagesWhenQuiet, std::memory_order_acquire);
+}
+
+void CSynthEngine::Wake() {
+    m_messages.fetch_add(1, std::memory_order_release);
+    m_messages.notify_all();
 }
 
 void CSynthEngine::Handle(std::uint32_t packed) {

@@ -19,6 +19,7 @@ class CFluidSynthLibrary;
 class CSynthEngine {
 public:
     static constexpr double kSampleRate = 48000.0;
+    static constexpr int kPolyphony = 64;
 
     // Raises CMIDIOutException when FluidSynth cannot be loaded.
     CSynthEngine();
@@ -50,6 +51,15 @@ public:
     // message comes; the call after it renders again, so the first note after a silence
     // sounds in the very next block.
     void Render(float* left, float* right, int frames);
+
+    // For an audio output that asks for blocks at its own pace (PulseAudio, ALSA): while the
+    // rendering is stopped and no message has come since, waits for one (or for Wake), so
+    // silence wakes nobody; returns at once otherwise. The rendering thread only. The output
+    // plays out what it holds and then has nothing to play, which it takes as silence.
+    void WaitForSound();
+    // Ends a WaitForSound under way, and any to come until the next silence: an output that
+    // closes. Any thread.
+    void Wake();
 
     // Calls of Render that ran FluidSynth, and calls that wrote silence without it.
     std::uint64_t RenderedBlocks() const { return m_renderedBlocks.load(); }

@@ -21,10 +21,10 @@ packages=(
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
-# With --bench, also a peer the benchmarks measure against (make bench-rest); the build and
-# the tests do without it.
+# With --bench, also a peer the benchmarks measure against and a desktop's sound server to
+# measure on (make bench-rest); the build and the tests do without them.
 if [ "${1:-}" = "--bench" ]; then
-    packages+=(vmpk)
+    packages+=(vmpk pulseaudio pulseaudio-utils)
 fi
 
 missing=()

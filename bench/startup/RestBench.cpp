@@ -3,9 +3,11 @@
 // sounding, and its private memory (proportional set size without the JACK server's shared
 // segment), with the mappings that make it up. The bare fluidsynth program with the same
 // SoundFont, and VMPK when installed, are measured the same way in the same run. A JACK
-// server (dummy backend) and an X server of our own run throughout.
+// server (dummy backend) and an X server of our own run throughout. Then, as on a learner's
+// desktop, Harmovo and the fluidsynth program at rest on a PulseAudio server of our own.
 #include "VirtualDisplay.h"
 #include "support/BenchJackServer.h"
+#include "support/BenchPulseServer.h"
 #include "support/ChildProcess.h"
 #include "support/CommandLine.h"
 #include "support/HarmovoOptions.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -31,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFluidClient = "harmovo-bench-fluidsynth";
 constexpr const char* kShared = "shared memory";
+constexpr const char* kHarmovoOnPulse = "Harmovo on PulseAudio";
 
 // CPU time of every thread of a process so far, in seconds (the scheduler's nanoseconds).
 double CpuSeconds(pid_t pid) {
@@ -137,6 +141,10 @@ struct SSubject {
     std::vector<std::string> ports; // MIDI in, left, right; empty: no synthesizer to play
     CChildProcess::Environment environment;
     bool holdStdin = false;
+    // Harmovo's settings for a run without the probe's keys; none: left as they are.
+    std::vector<std::pair<std::string, std::string>> settings = {};
+    // Checked once the subject has settled: what it must have opened, else why not.
+    std::function<std::string()> problem = nullptr;
 };
 
 class CRestBench {
@@ -162,6 +170,8 @@ public:
             m_home.WriteHarmovoSettings({{"OutputDevice", "0"},
                                          {"InputDevice", "0"},
                                          {"InputDeviceName", m_probe.KeysPort(target)}});
+        else if (!subject.settings.empty())
+            m_home.WriteHarmovoSettings(subject.settings);
         CChildProcess child;
         CChildProcess::SOptions spawn;
         spawn.environment = subject.environment;
@@ -187,6 +197,10 @@ public:
             std::this_thread::sleep_for(3s); // let it settle
         }
         std::this_thread::sleep_for(5s);
+        if (subject.problem) {
+            if (const std::string problem = subject.problem(); !problem.empty())
+                throw std::runtime_error(subject.label + ": " + problem);
+        }
         const double rest = CpuPercent(child.Pid(), m_spell);
         const SMemory memory = MemoryOf(child.Pid());
         if (target >= 0) {
@@ -221,12 +235,11 @@ public:
     }
 
     std::map<std::string, std::pair<double, double>>& Results() { return m_results; }
-
-private:
     std::string Log(const std::string& name) const {
         return (m_home.Path() / (name + ".log")).string();
     }
 
+private:
     const CCommandLine& m_options;
     CPrivateHome m_home;
     CBenchJackServer m_jack;
@@ -248,6 +261,9 @@ int main(int argc, char** argv) {
     options.Declare("soundfont", "/usr/share/sounds/sf2/default-GM.sf2",
                     "the fluidsynth program's SoundFont (Harmovo's is default-GM.sf2)");
     options.Declare("vmpk", "/usr/bin/vmpk", "VMPK, measured when installed (Debian: vmpk)");
+    options.Declare("pulseaudio", "1",
+                    "1 also measures at rest on a PulseAudio server of its own, as on a "
+                    "learner's desktop (Debian: pulseaudio, pulseaudio-utils); 0 skips it");
     if (!options.Parse(argc, argv))
         return 2;
 
@@ -272,10 +288,45 @@ int main(int argc, char** argv) {
         bench.Measure({"a bare JACK client (jack_midi_dump)", {"jack_midi_dump"}, {}, {}});
         if (std::filesystem::exists(options.Text("vmpk")))
             bench.Measure({"VMPK", {options.Text("vmpk")}, {}, bench.Environment()});
+        // A learner's desktop: the synthesizer plays into PulseAudio (or PipeWire), no JACK.
+        if (options.Int("pulseaudio") != 0) {
+            CBenchPulseServer pulse(bench.Home().Path(), bench.Log("pulseaudio"));
+            auto environment = bench.Environment();
+            for (const auto& change : pulse.Environment())
+                environment.push_back(change);
+            const auto playing = [&pulse](const std::string& what) {
+                return [&pulse, what] {
+                    return pulse.PlayingStreams() > 0 ? std::string()
+                                                      : what + " plays nothing into PulseAudio";
+                };
+            };
+            bench.Measure({kHarmovoOnPulse,
+                           {options.Text("harmovo")},
+                           {},
+                           environment,
+                           false,
+                           {{"OutputDevice", "0"}},
+                           playing("its built-in synthesizer")});
+            bench.Measure(
+                {"the fluidsynth program on PulseAudio",
+                 {options.Text("fluidsynth"), "-a", "pulseaudio", "-n", "-r", options.Text("rate"),
+                  "-z", "128", "-c", "3", options.Text("soundfont")},
+                 {},
+                 pulse.Environment(),
+                 true,
+                 {},
+                 playing("it")});
+        }
         const auto& results = bench.Results();
         const double rest = results.at("Harmovo").first;
-        std::printf("Harmovo at rest: %.2f %% of a core (target: at most 0.5: %s)\n", rest,
+        std::printf("Harmovo at rest on JACK: %.2f %% of a core (target: at most 0.5: %s)\n", rest,
                     rest <= 0.5 ? "met" : "not met");
+        if (results.count(kHarmovoOnPulse) != 0) {
+            const double onPulse = results.at(kHarmovoOnPulse).first;
+            std::printf("Harmovo at rest on PulseAudio: %.2f %% of a core (target: at most 0.5: "
+                        "%s)\n",
+                        onPulse, onPulse <= 0.5 ? "met" : "not met");
+        }
         if (results.count("VMPK") != 0) {
             const double ratio = results.at("Harmovo").second / results.at("VMPK").second;
             std::printf("private memory Harmovo/VMPK: %.2f (target: at most 0.5: %s)\n", ratio,

@@ -3,6 +3,7 @@
 #include "Eventually.h"
 #include "JackServer.h"
 
+#include "midi/JackClient.h"
 #include "midi/JackMidiDriver.h"
 #include "midi/MIDIInDevice.h"
 #include "midi/MIDIOutDevice.h"
@@ -11,6 +12,7 @@
 #include "midi/ShortMsg.h"
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 
 #include <algorithm>
 #include <chrono>
@@ -169,4 +171,36 @@ TEST_F(JackEndToEnd, InputFromAJackToolIsHeardAndEchoedInOrder) {
     ExpectLoopInOrder(echoed, "echoed");
     for (const Bytes& message : ReadDump(m_dumpFile))
         EXPECT_EQ(message[2], message[0] == 0x90 ? 127 : 0);
+}
+
+// The window lists and opens MIDI ports while the built-in synthesizer registers its audio
+// ports on another thread, all on our one client: libjack aborted the program when a listing
+// met a port half registered.
+TEST_F(JackEndToEnd, PortsAreMadeAndListedFromTwoThreadsAtOnce) {
+    const auto client = midi::CJackClient::Get();
+    ASSERT_NE(client, nullptr);
+    constexpr int kRounds = 150;
+    std::thread synth([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            jack_port_t* left =
+                client->RegisterPort("left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+            jack_port_t* right =
+                client->RegisterPort("right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+            client->UnregisterPort(left);
+            client->UnregisterPort(right);
+        }
+    });
+    int listed = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        listed += int(m_system->GetOutputNames().size());
+        jack_port_t* in = client->RegisterPort("in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+        EXPECT_NE(in, nullptr) << "round " << i;
+        if (in == nullptr)
+            continue;
+        EXPECT_FALSE(client->PortName(in).empty());
+        client->UnregisterPort(in);
+    }
+    synth.join();
+    EXPECT_GE(listed, kRounds); // jack_midi_dump's input all along
+    EXPECT_TRUE(client->IsAlive());
 }

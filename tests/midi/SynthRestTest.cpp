@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -142,6 +144,72 @@ TEST_F(SynthAtRestTest, AnyMessageWakesTheRendering) {
         EXPECT_EQ(m_engine.RenderedBlocks(), rendered + 1) << std::hex << message;
     }
     EXPECT_LE(m_maxDifference, kSameSound);
+}
+
+// An output that asks for blocks at its own pace (PulseAudio, ALSA) runs WaitForSound before
+// each: at rest its thread sleeps, asking for nothing, and the first note after the silence
+// is in the very block that the wake-up renders. Wake gives one block and lets a closing
+// output go.
+TEST_F(SynthAtRestTest, APulledOutputSleepsAtRestAndWakesWithTheNote) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::vector<float>> blocks; // what the output thread rendered, in order
+    bool closing = false;
+    std::thread output([&] {
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (closing)
+                    return;
+            }
+            m_engine.WaitForSound();
+            std::vector<float> left(kBlock), right(kBlock);
+            m_engine.Render(left.data(), right.data(), kBlock);
+            std::lock_guard lock(mutex);
+            blocks.push_back(std::move(left));
+            changed.notify_all();
+        }
+    });
+    // Lets the thread go however the test ends.
+    const std::unique_ptr<void, std::function<void(void*)>> stop(&output, [&](void*) {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        m_engine.Wake(); // whether it sleeps by now or not
+        output.join();
+    });
+    const auto waitForBlocks = [&](std::size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(60),
+                                [&] { return blocks.size() >= count; });
+    };
+    // Asleep: nothing more is asked for, however long the rest (an output that went on would
+    // ask for a block every 2.7 ms). A slow machine cannot make this fail, only a busy loop.
+    const auto staysAsleepAt = [&](std::size_t count) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::lock_guard lock(mutex);
+        return blocks.size() == count;
+    };
+
+    // Fresh and silent: the quiet spell is rendered, then the thread sleeps.
+    const auto quiet = std::size_t(std::ceil(CSynthEngine::kQuietSeconds * kRate / kBlock));
+    ASSERT_TRUE(waitForBlocks(quiet));
+    EXPECT_TRUE(staysAsleepAt(quiet));
+    EXPECT_EQ(m_engine.SkippedBlocks(), 0u) << "at rest the pulled output renders no silence";
+
+    // Wake: one silent block, and asleep again.
+    m_engine.Wake();
+    ASSERT_TRUE(waitForBlocks(quiet + 1));
+    EXPECT_TRUE(staysAsleepAt(quiet + 1));
+
+    // A note wakes it, and the very next block sounds it.
+    m_engine.HandleShortMsg(Pack(0x90, 69, 127));
+    ASSERT_TRUE(waitForBlocks(quiet + 2));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_GT(Rms(blocks[quiet + 1], 0, kBlock), 1e-4);
+    }
 }
 
 namespace {
