@@ -4,7 +4,6 @@
 // segment), with the mappings that make it up. The bare fluidsynth program with the same
 // SoundFont, and VMPK when installed, are measured the same way in the same run. A JACK
 // server (dummy backend) and an X server of our own run throughout.
-#include "VirtualDisplay.h"
 #include "support/BenchJackServer.h"
 #include "support/ChildProcess.h"
 #include "support/CommandLine.h"
@@ -12,6 +11,7 @@
 #include "support/InterruptGuard.h"
 #include "support/JackNoteProbe.h"
 #include "support/PrivateHome.h"
+#include "support/VirtualDisplay.h"
 
 #include <algorithm>
 #include <cstdio>
