@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -50,6 +51,11 @@ void CJackServer::PrepareEnvironment(const std::string& name) {
 }
 
 bool CJackServer::Start() {
+    if (AnotherRuns()) {
+        m_error = "a JACK server named " + m_options.name +
+                  " is already running (left over from a killed run?); end it first";
+        return false;
+    }
     std::vector<std::string> command{"jackd"};
     if (m_options.cycles == Cycles::WaitForEveryClient)
         command.emplace_back("-S");
@@ -66,22 +72,33 @@ bool CJackServer::Start() {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
         CInterruptGuard::Check();
-        // A server of the name left running makes ours end at once, so an answer counts only
-        // while ours runs. (No question before ours is started: in a process whose client lost
-        // its server, libjack corrupts its heap when asked while no server runs at all.)
         if (!m_process.IsRunning())
             return Ended();
         if (midi::CJackProbe::IsServerRunning())
-            return m_process.IsRunning() || Ended();
+            return true;
         std::this_thread::sleep_for(50ms);
     }
     m_error = "jackd did not answer within 20 s";
     return false;
 }
 
+bool CJackServer::AnotherRuns() {
+    // Asked of a stock tool in a process of its own: libjack in a process whose client lost
+    // its server corrupts its heap when asked while no server runs.
+    CChildProcess listing;
+    listing.Start({"jack_lsp"}, CChildProcess::ForTest());
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (listing.IsRunning()) {
+        CInterruptGuard::Check();
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return WIFEXITED(listing.ExitStatus()) && WEXITSTATUS(listing.ExitStatus()) == 0;
+}
+
 bool CJackServer::Ended() {
-    m_error = "jackd ended at once (is the package jackd2 installed? is a server named " +
-              m_options.name + " left over from a killed run?" +
+    m_error = "jackd ended at once (is the package jackd2 installed?" +
               (m_options.logFile.empty() ? std::string(")")
                                          : " its output is in " + m_options.logFile + ")");
     return false;

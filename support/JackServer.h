@@ -66,6 +66,7 @@ public:
     static void PrepareEnvironment(const std::string& name);
 
 private:
+    bool AnotherRuns();
     bool Start();
     bool Ended();
     bool Lock();

@@ -113,6 +113,9 @@ protected:
     void TearDown() override {
         m_seq.End();
         m_dump.End();
+        // The server drops an ended client's ports a little later: the next test's dump,
+        // named alike, must not be taken for one still listed.
+        EXPECT_TRUE(Eventually([&] { return OutputId("harmovo_dump:input") < 0; }));
     }
 
     int OutputId(const std::string& port) const {
