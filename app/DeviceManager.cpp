@@ -18,9 +18,7 @@ const char* const kWithoutOutput = "\n\nHarmovo goes on without sound. Another o
 const char* const kWithoutInput = "\n\nHarmovo goes on without this MIDI keyboard. Another "
                                   "input can be chosen in Preferences | MIDI Devices.";
 
-void ShowError(QWidget* owner, const QString& text) {
-    platform::ShowMessageBox(owner, text, "Error", platform::MessageIcon::Error);
-}
+using platform::ShowError;
 
 // The device to open: the one of the stored name while it is listed; else the stored id, as
 // older settings have no name; a device no longer there (a name not listed, an id at or past

@@ -59,9 +59,7 @@ std::uint32_t FromQColor(const QColor& color) {
            static_cast<std::uint32_t>(color.blue()) << 16;
 }
 
-void ShowError(QWidget* owner, const QString& text) {
-    platform::ShowMessageBox(owner, text, "Error", platform::MessageIcon::Error);
-}
+using platform::ShowError;
 
 // Told once, at close, when the store refused the write.
 void ShowSettingsNotSaved(QWidget* owner, const QString& file) {

@@ -1,8 +1,8 @@
 #pragma once
 // The values Harmovo remembers between runs, read once at start-up and written once at
 // close, in the group "LastSettings" of a QSettings store (the native per-user store in the
-// application, a temporary file in tests): the eleven of the first release, and the names of
-// the two devices, so a port that moved in the list is still found.
+// application, a temporary file in tests): the learner's choices and the last score below,
+// with the devices kept by index and by name, so a port that moved in the list is still found.
 
 #include "quiz/DroneVolume.h"
 

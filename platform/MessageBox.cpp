@@ -46,6 +46,10 @@ void ShowMessageBox(QWidget* owner, const QString& text, const QString& title, M
     box.exec();
 }
 
+void ShowError(QWidget* owner, const QString& text) {
+    ShowMessageBox(owner, text, "Error", MessageIcon::Error);
+}
+
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     std::lock_guard lock(Slot().mutex);
     return std::exchange(Slot().handler, std::move(handler));

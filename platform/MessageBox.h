@@ -23,6 +23,8 @@ using MessageBoxHandler = std::function<void(const SMessageBox&)>;
 
 // Shows a modal box with an OK button (or hands it to the installed handler).
 void ShowMessageBox(QWidget* owner, const QString& text, const QString& title, MessageIcon icon);
+// The box of a failure: titled "Error", with the error icon.
+void ShowError(QWidget* owner, const QString& text);
 
 // Installs a handler in place of the modal box; an empty handler restores the real box.
 // Returns the handler that was installed before.

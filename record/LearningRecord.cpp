@@ -285,7 +285,8 @@ CLearningRecord::Opening CLearningRecord::OpenFile(QString* error) {
             *error = Describe(failure);
             return IsDamage(failure) ? Opening::Damaged : Opening::Failed;
         }
-        // The mark into the file's own header, where the file is followed by.
+        // The mark into the file's own header now, not only into the journal: the check that
+        // the file at the path is still ours reads the header.
         QSqlError ignored;
         Exec(db, "PRAGMA wal_checkpoint(PASSIVE)", &ignored);
         return Opening::Opened;

@@ -6,7 +6,7 @@
 #include "midi/MIDIDevsDlg.h"
 #include "midi/MIDISystem.h"
 #include "midi/ScopedMIDISystem.h"
-#include "tests/midi/JackServer.h"
+#include "support/JackServer.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -41,14 +41,6 @@ struct STarget {
     int missed = 0;
 };
 
-std::string Tail(const std::string& file) {
-    std::ifstream stream(file);
-    std::stringstream text;
-    text << stream.rdbuf();
-    std::string all = text.str();
-    return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
-}
-
 class CLatencyBench {
 public:
     explicit CLatencyBench(const CCommandLine& options)
@@ -98,9 +90,10 @@ public:
         const auto deadline = Clock::now() + m_timeout;
         while (!PlayOne(target)) {
             if (Clock::now() > deadline || !target.process.IsRunning())
-                throw std::runtime_error(
-                    target.label + " made no sound within " + std::to_string(m_timeout.count()) +
-                    " s (" + target.process.Describe() + "); its output:\n" + Tail(target.log));
+                throw std::runtime_error(target.label + " made no sound within " +
+                                         std::to_string(m_timeout.count()) + " s (" +
+                                         target.process.Describe() + "); its output:\n" +
+                                         target.process.OutputTail());
         }
         for (int i = 0; i < m_options.Int("warmup"); ++i)
             PlayOne(target);
@@ -118,7 +111,7 @@ public:
         if (!target.process.IsRunning())
             throw std::runtime_error(target.label + " ended during the measurement (" +
                                      target.process.Describe() + "); its output:\n" +
-                                     Tail(target.log));
+                                     target.process.OutputTail());
     }
 
     int Xruns() const { return m_probe.Xruns(); }

@@ -5,7 +5,6 @@
 // SoundFont, and VMPK when installed, are measured the same way in the same run. A JACK
 // server (dummy backend) and an X server of our own run throughout. Then, as on a learner's
 // desktop, Harmovo and the fluidsynth program at rest on a PulseAudio server of our own.
-#include "VirtualDisplay.h"
 #include "support/BenchJackServer.h"
 #include "support/BenchPulseServer.h"
 #include "support/ChildProcess.h"
@@ -14,6 +13,7 @@
 #include "support/InterruptGuard.h"
 #include "support/JackNoteProbe.h"
 #include "support/PrivateHome.h"
+#include "support/VirtualDisplay.h"
 
 #include <algorithm>
 #include <cstdio>

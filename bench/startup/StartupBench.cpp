@@ -4,7 +4,6 @@
 // played on its MIDI input, against the bare fluidsynth program with the same SoundFont,
 // interleaved. A JACK server of our own runs throughout (dummy backend).
 #include "MapWatcher.h"
-#include "VirtualDisplay.h"
 #include "support/BenchJackServer.h"
 #include "support/ChildProcess.h"
 #include "support/CommandLine.h"
@@ -13,6 +12,7 @@
 #include "support/JackNoteProbe.h"
 #include "support/PrivateHome.h"
 #include "support/SampleStats.h"
+#include "support/VirtualDisplay.h"
 
 #include <array>
 #include <cstdio>

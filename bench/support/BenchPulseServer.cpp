@@ -1,6 +1,6 @@
 #include "BenchPulseServer.h"
 
-#include "InterruptGuard.h"
+#include "support/InterruptGuard.h"
 
 #include <cstdio>
 #include <fstream>

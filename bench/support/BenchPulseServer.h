@@ -4,7 +4,7 @@
 // would on a learner's desktop (PipeWire answers the same protocol). Needs the Debian package
 // pulseaudio; runs as root too (no system mode, no autospawn).
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #include "JackNoteProbe.h"
 
-#include "InterruptGuard.h"
+#include "support/InterruptGuard.h"
 
 #include <jack/midiport.h>
 

@@ -2,8 +2,11 @@
 // a simulated learner hears the question on our MIDI output and plays it back into our MIDI
 // input; the test presses Enter as a learner would and reads the verdict from the window's
 // caption and the score from the settings the window saves when it closes.
+#include "support/ChildProcess.h"
+#include "support/JackServer.h"
+#include "support/PrivateHome.h"
+#include "support/VirtualDisplay.h"
 #include "tests/e2e/Outside.h"
-#include "tests/midi/JackServer.h"
 #include "tests/record/RecordReader.h"
 
 #include <QCoreApplication>
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,29 +39,15 @@ using e2e::WaitFor;
 class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_home = fs::temp_directory_path() / ("harmovo-e2e-" + std::to_string(::getpid()));
-        fs::create_directories(m_home / ".config" / "Quillbrook");
-        ::setenv("HOME", m_home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_home / ".config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_home / ".local/share").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);
+        m_home.Enter();
         ::unsetenv("QT_QPA_PLATFORM"); // the real window on the X server
-
-        // A display number nobody uses (an X server holds a lock file for its number).
-        int display = 50 + ::getpid() % 200;
-        while (fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-            ++display;
-        m_display = ":" + std::to_string(display);
-        m_xvfb =
-            m_jack.Spawn({"Xvfb", m_display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        ::setenv("DISPLAY", m_display.c_str(), 1);
+        m_xvfb.emplace((m_home.Path() / "xvfb.log").string(), "1024x768x24", false);
+        ::setenv("DISPLAY", m_xvfb->Name().c_str(), 1);
     }
     void TearDown() override {
-        CJackServer::End(m_app);
-        CJackServer::End(m_learner);
-        CJackServer::End(m_xvfb);
-        std::error_code ignored;
-        fs::remove_all(m_home, ignored);
+        m_app.End();
+        m_learner.End();
+        m_xvfb.reset();
     }
 
     bool DisplayReady() {
@@ -77,14 +67,15 @@ protected:
     // The rows of a query on the program's learning record.
     Rows Record(const QString& sql);
 
+    std::string Log() const { return (m_home.Path() / "harmovo.log").string(); }
+
     CJackServer m_jack;
-    fs::path m_home;
-    std::string m_display;
+    CPrivateHome m_home{"harmovo-e2e"};
+    std::optional<CVirtualDisplay> m_xvfb;
     std::string m_window;
     fs::path m_learnerLog;
-    pid_t m_xvfb = -1;
-    pid_t m_learner = -1;
-    pid_t m_app = -1;
+    CChildProcess m_learner;
+    CChildProcess m_app;
 };
 
 // The learner answers question 1 right on a MIDI keyboard: the learner simulator hears the
@@ -93,17 +84,16 @@ void EndToEndTest::AnswerTheFirstQuestionOnAMIDIKeyboard(bool drill) {
     ASSERT_TRUE(m_jack.IsReady()) << m_jack.Error();
     ASSERT_TRUE(DisplayReady()) << "Xvfb did not start (install the package xvfb)";
 
-    m_learnerLog = m_home / "learner.log";
-    m_learner = m_jack.Spawn({HARMOVO_LEARNER}, m_learnerLog.string());
+    m_learnerLog = m_home.Path() / "learner.log";
+    m_learner.Start({HARMOVO_LEARNER}, CChildProcess::ForTest(m_learnerLog.string()));
     ASSERT_TRUE(
         WaitFor([&] { return ReadFile(m_learnerLog).find("ready") != std::string::npos; }, 20s))
         << ReadFile(m_learnerLog);
 
     // Output 0 is the built-in synthesizer; 1 is the learner's ear, input 0 its keyboard.
-    std::ofstream(m_home / ".config" / "Quillbrook" / "harmovo.conf")
-        << "[LastSettings]\nOutputDevice=1\nInputDevice=0\n";
-    m_app = m_jack.Spawn({HARMOVO_EXECUTABLE}, (m_home / "harmovo.log").string());
-    ASSERT_GT(m_app, 0);
+    m_home.WriteHarmovoSettings({{"OutputDevice", "1"}, {"InputDevice", "0"}});
+    m_app.Start({HARMOVO_EXECUTABLE}, CChildProcess::ForTest(Log()));
+    ASSERT_GT(m_app.Pid(), 0);
     ASSERT_TRUE(WaitFor(
         [&] {
             m_window =
@@ -112,7 +102,7 @@ void EndToEndTest::AnswerTheFirstQuestionOnAMIDIKeyboard(bool drill) {
         },
         30s))
         << "no window; application output:\n"
-        << ReadFile(m_home / "harmovo.log");
+        << ReadFile(Log());
     EXPECT_EQ(Caption(), "Harmovo");
 
     // Test | Start (the window has no manager here, so it sits at the screen's corner), or the
@@ -135,9 +125,9 @@ void EndToEndTest::AnswerTheFirstQuestionOnAMIDIKeyboard(bool drill) {
 bool EndToEndTest::ExitsNormally() {
     Click(20, 8);
     Click(35, 30);
-    int status = -1;
-    const bool ended = WaitFor([&] { return ::waitpid(m_app, &status, WNOHANG) == m_app; }, 20s);
-    m_app = -1;
+    const bool ended = WaitFor([&] { return !m_app.IsRunning(); }, 20s);
+    const int status = m_app.ExitStatus();
+    m_app.End();
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -147,14 +137,11 @@ Rows EndToEndTest::Record(const QString& sql) {
     char name[] = "e2e_tests";
     char* argv[] = {name, nullptr};
     const QCoreApplication reader(argc, argv);
-    return ReadRows(
-        QString::fromStdString(
-            (m_home / ".local/share/Quillbrook/harmovo/learning-record.sqlite").string()),
-        sql);
+    return ReadRows(QString::fromStdString(m_home.RecordFile().string()), sql);
 }
 
 std::string EndToEndTest::Settings() {
-    return ReadFile(m_home / ".config" / "Quillbrook" / "harmovo.conf");
+    return ReadFile(m_home.SettingsFile());
 }
 
 } // namespace
@@ -180,9 +167,7 @@ TEST_F(EndToEndTest, AProgramKilledMidQuizKeepsTheAnswersRecorded) {
     if (HasFatalFailure())
         return;
     const std::string settings = Settings();
-    ::kill(m_app, SIGKILL);
-    ::waitpid(m_app, nullptr, 0);
-    m_app = -1;
+    m_app.Kill();
 
     EXPECT_EQ(Record("PRAGMA integrity_check"), (Rows{{"ok"}}));
     EXPECT_EQ(Record("SELECT ended_at, level, output_device, score FROM quizzes"),
@@ -211,8 +196,7 @@ TEST_F(EndToEndTest, TheMIDIServerStoppingMidQuizLosesNothing) {
     AnswerTheFirstQuestionOnAMIDIKeyboard();
     if (HasFatalFailure())
         return;
-    CJackServer::End(m_learner);
-    m_learner = -1;
+    m_learner.End();
     m_jack.Stop();
 
     std::string box;
@@ -223,7 +207,7 @@ TEST_F(EndToEndTest, TheMIDIServerStoppingMidQuizLosesNothing) {
         },
         20s))
         << "no box about the lost devices; application output:\n"
-        << ReadFile(m_home / "harmovo.log");
+        << ReadFile(Log());
     std::system(("xdotool windowfocus --sync " + box + " key Return").c_str());
     ASSERT_TRUE(WaitFor(
         [&] { return Output("xdotool search --onlyvisible --name '^Error$' 2>/dev/null").empty(); },
@@ -235,7 +219,7 @@ TEST_F(EndToEndTest, TheMIDIServerStoppingMidQuizLosesNothing) {
         << "caption: " << Caption();
     std::system(("xdotool windowfocus --sync " + m_window + " key z x c Return").c_str());
 
-    ASSERT_TRUE(ExitsNormally()) << ReadFile(m_home / "harmovo.log");
+    ASSERT_TRUE(ExitsNormally()) << ReadFile(Log());
     const std::string settings = Settings();
     // Question 2 took three key presses for its one note: (2/3 + 1) / 2, and question 1 was
     // perfect, so the efficiency is their mean whatever the answer was.

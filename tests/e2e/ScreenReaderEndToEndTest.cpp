@@ -4,8 +4,11 @@
 // (pyatspi) reads the accessibility tree, works the links and lists, and records what the
 // program announces; the test types as the learner would (the program's keys, through xdotool).
 #include "quiz/Score.h"
+#include "support/ChildProcess.h"
+#include "support/JackServer.h"
+#include "support/PrivateHome.h"
+#include "support/VirtualDisplay.h"
 #include "tests/e2e/Outside.h"
-#include "tests/midi/JackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -61,7 +65,7 @@ protected:
 
     // Starts the program with these stored settings and waits until the accessibility tree
     // has it and the announcements are being recorded.
-    void StartProgram(const std::string& settings);
+    void StartProgram(const std::vector<std::pair<std::string, std::string>>& settings);
     // Runs the accessibility helper; its printout goes to output. True when it succeeded.
     bool Helper(const std::string& arguments, std::string* output = nullptr) {
         return Shell("/usr/bin/python3 " HARMOVO_ATSPI_HELPER " " + arguments, output);
@@ -76,7 +80,7 @@ protected:
     std::string AwaitStatus(const std::string& regex, int seconds) {
         std::string text;
         if (!Helper("wait Status " + Quoted(regex) + " " + std::to_string(seconds), &text)) {
-            ADD_FAILURE() << text << "\nprogram output:\n" << ReadFile(m_home / "harmovo.log");
+            ADD_FAILURE() << text << "\nprogram output:\n" << ReadFile(ProgramLog());
             return "";
         }
         return text;
@@ -88,39 +92,30 @@ protected:
     // What the program announced, in order (the words a screen reader speaks).
     std::vector<std::string> Announcements();
     std::string Log() { return ReadFile(m_listenLog); }
+    fs::path ProgramLog() const { return m_home.Path() / "harmovo.log"; }
 
     CJackServer m_jack;
-    fs::path m_home;
+    CPrivateHome m_home{"harmovo-a11y"};
     fs::path m_listenLog;
     std::string m_window;
     pid_t m_sessionBus = -1;
-    pid_t m_xvfb = -1;
-    pid_t m_a11yBus = -1;
-    pid_t m_listener = -1;
-    pid_t m_learner = -1;
-    pid_t m_app = -1;
+    std::optional<CVirtualDisplay> m_xvfb;
+    CChildProcess m_a11yBus;
+    CChildProcess m_listener;
+    CChildProcess m_learner;
+    CChildProcess m_app;
 };
 
 void ScreenReaderEndToEndTest::SetUp() {
     ASSERT_TRUE(m_jack.IsReady()) << m_jack.Error();
-    m_home = fs::temp_directory_path() / ("harmovo-a11y-" + std::to_string(::getpid()));
-    fs::create_directories(m_home / ".config" / "Quillbrook");
-    fs::permissions(m_home, fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("HOME", m_home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (m_home / ".config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (m_home / ".local/share").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", m_home.c_str(), 1);
+    m_home.Enter();
     ::unsetenv("QT_QPA_PLATFORM"); // the real window on the X server
     // Qt turns its bridge on by itself when a screen reader says it runs; nothing forces it.
     ::unsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
     ::unsetenv("AT_SPI_BUS_ADDRESS");
 
-    int display = 50 + ::getpid() % 200;
-    while (fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-        ++display;
-    const std::string name = ":" + std::to_string(display);
-    m_xvfb = m_jack.Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    ::setenv("DISPLAY", name.c_str(), 1);
+    m_xvfb.emplace((m_home.Path() / "xvfb.log").string(), "1024x768x24", false);
+    ::setenv("DISPLAY", m_xvfb->Name().c_str(), 1);
     ASSERT_TRUE(WaitFor([] { return Shell("xdpyinfo >/dev/null"); }, 20s))
         << "Xvfb did not start (install the package xvfb)";
 
@@ -135,7 +130,8 @@ void ScreenReaderEndToEndTest::SetUp() {
 
     // The accessibility bus (the registry starts on it when first asked), then the switch a
     // screen reader turns on when it starts.
-    m_a11yBus = m_jack.Spawn({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"});
+    m_a11yBus.Start({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"},
+                    CChildProcess::ForTest());
     const std::string bus = "dbus-send --session --print-reply --dest=org.a11y.Bus "
                             "/org/a11y/bus ";
     ASSERT_TRUE(WaitFor([&] { return Shell(bus + "org.a11y.Bus.GetAddress >/dev/null"); }, 20s))
@@ -148,21 +144,18 @@ void ScreenReaderEndToEndTest::SetUp() {
 }
 
 void ScreenReaderEndToEndTest::TearDown() {
-    for (pid_t* child : {&m_app, &m_listener, &m_learner, &m_a11yBus, &m_xvfb}) {
-        CJackServer::End(*child);
-        *child = -1;
-    }
+    for (CChildProcess* child : {&m_app, &m_listener, &m_learner, &m_a11yBus})
+        child->End();
+    m_xvfb.reset();
     if (m_sessionBus > 0)
         ::kill(m_sessionBus, SIGTERM);
-    std::error_code ignored;
-    fs::remove_all(m_home, ignored);
 }
 
-void ScreenReaderEndToEndTest::StartProgram(const std::string& settings) {
-    std::ofstream(m_home / ".config" / "Quillbrook" / "harmovo.conf") << "[LastSettings]\n"
-                                                                      << settings;
-    m_app = m_jack.Spawn({HARMOVO_EXECUTABLE}, (m_home / "harmovo.log").string());
-    ASSERT_GT(m_app, 0);
+void ScreenReaderEndToEndTest::StartProgram(
+    const std::vector<std::pair<std::string, std::string>>& settings) {
+    m_home.WriteHarmovoSettings(settings);
+    m_app.Start({HARMOVO_EXECUTABLE}, CChildProcess::ForTest(ProgramLog().string()));
+    ASSERT_GT(m_app.Pid(), 0);
     ASSERT_TRUE(WaitFor(
         [&] {
             Shell("xdotool search --onlyvisible --name '^Harmovo' | head -1", &m_window);
@@ -170,16 +163,15 @@ void ScreenReaderEndToEndTest::StartProgram(const std::string& settings) {
         },
         30s))
         << "no window; program output:\n"
-        << ReadFile(m_home / "harmovo.log");
+        << ReadFile(ProgramLog());
 
     // The helper waits for the program on the accessibility bus before it listens.
-    m_listenLog = m_home / "heard.log";
-    m_listener =
-        m_jack.Spawn({"/usr/bin/python3", HARMOVO_ATSPI_HELPER, "listen", m_listenLog.string()},
-                     (m_home / "listener.out").string());
+    m_listenLog = m_home.Path() / "heard.log";
+    m_listener.Start({"/usr/bin/python3", HARMOVO_ATSPI_HELPER, "listen", m_listenLog.string()},
+                     CChildProcess::ForTest((m_home.Path() / "listener.out").string()));
     ASSERT_TRUE(WaitFor([&] { return Log().find("listening") != std::string::npos; }, 60s))
-        << ReadFile(m_home / "listener.out") << "\nprogram output:\n"
-        << ReadFile(m_home / "harmovo.log");
+        << ReadFile(m_home.Path() / "listener.out") << "\nprogram output:\n"
+        << ReadFile(ProgramLog());
 }
 
 std::vector<std::string> ScreenReaderEndToEndTest::Announcements() {
@@ -200,13 +192,13 @@ std::string ScoreLine(int score, int questions, double accuracy, double efficien
 // submitted through the Submit link's accessible action; the verdict and the score are read in
 // the tree, and what was announced is what a screen reader would have spoken.
 TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersANoteQuestion) {
-    const fs::path learnerLog = m_home / "learner.log";
-    m_learner = m_jack.Spawn({HARMOVO_LEARNER}, learnerLog.string());
+    const fs::path learnerLog = m_home.Path() / "learner.log";
+    m_learner.Start({HARMOVO_LEARNER}, CChildProcess::ForTest(learnerLog.string()));
     ASSERT_TRUE(
         WaitFor([&] { return ReadFile(learnerLog).find("ready") != std::string::npos; }, 20s))
         << ReadFile(learnerLog);
     // Output 1 is the learner's ear, input 0 its keyboard.
-    StartProgram("OutputDevice=1\nInputDevice=0\n");
+    StartProgram({{"OutputDevice", "1"}, {"InputDevice", "0"}});
     if (HasFatalFailure())
         return;
 
@@ -252,7 +244,7 @@ TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersANoteQuestion) {
 // right (the quiz asks the first three ragas, so three choices at most). Every verdict and
 // score read in the tree is the one those choices earn.
 TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersARagaQuestion) {
-    StartProgram("Mode=0\nQALevel=4\n");
+    StartProgram({{"Mode", "0"}, {"QALevel", "4"}});
     if (HasFatalFailure())
         return;
     EXPECT_EQ(Read("Scale or Raga"), "Scale or Raga") << "nothing chosen yet";

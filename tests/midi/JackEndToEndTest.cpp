@@ -1,7 +1,8 @@
 // Our MIDI devices on real JACK ports: a stock tool plays into our input, another records
 // what our output sends.
 #include "Eventually.h"
-#include "JackServer.h"
+#include "support/ChildProcess.h"
+#include "support/JackServer.h"
 
 #include "midi/JackClient.h"
 #include "midi/JackMidiDriver.h"
@@ -104,14 +105,19 @@ protected:
         drivers.push_back(std::make_unique<midi::CJackMidiDriver>());
         m_system = std::make_unique<midi::CMIDISystem>(std::move(drivers));
         m_dumpFile = testing::TempDir() + "harmovo-dump-" + std::to_string(::getpid()) + ".txt";
-        m_dump = s_server->Spawn({"stdbuf", "-oL", "jack_midi_dump", "harmovo_dump"}, m_dumpFile);
-        ASSERT_GT(m_dump, 0) << "jack_midi_dump could not be started";
+        CChildProcess::SOptions dump = CChildProcess::ForTest(m_dumpFile);
+        dump.discardErrors = true;
+        m_dump.Start({"stdbuf", "-oL", "jack_midi_dump", "harmovo_dump"}, dump);
+        ASSERT_GT(m_dump.Pid(), 0) << "jack_midi_dump could not be started";
         ASSERT_TRUE(Eventually([&] { return OutputId("harmovo_dump:input") >= 0; }));
     }
 
     void TearDown() override {
-        CJackServer::End(m_seq);
-        CJackServer::End(m_dump);
+        m_seq.End();
+        m_dump.End();
+        // The server drops an ended client's ports a little later: the next test's dump,
+        // named alike, must not be taken for one still listed.
+        EXPECT_TRUE(Eventually([&] { return OutputId("harmovo_dump:input") < 0; }));
     }
 
     int OutputId(const std::string& port) const {
@@ -121,8 +127,8 @@ protected:
     static std::unique_ptr<CJackServer> s_server;
     std::unique_ptr<midi::CMIDISystem> m_system;
     std::string m_dumpFile;
-    pid_t m_dump = -1;
-    pid_t m_seq = -1;
+    CChildProcess m_dump;
+    CChildProcess m_seq;
 };
 
 std::unique_ptr<CJackServer> JackEndToEnd::s_server;
@@ -145,9 +151,9 @@ TEST_F(JackEndToEnd, OutputReachesAJackPortInOrder) {
 
 TEST_F(JackEndToEnd, InputFromAJackToolIsHeardAndEchoedInOrder) {
     // Half a second's loop at 48 kHz: note 60 at its start, note 64 a quarter second in.
-    m_seq = s_server->Spawn(
-        {"jack_midiseq", "harmovo_seq", "24000", "0", "60", "2000", "12000", "64", "2000"});
-    ASSERT_GT(m_seq, 0) << "jack_midiseq could not be started";
+    m_seq.Start({"jack_midiseq", "harmovo_seq", "24000", "0", "60", "2000", "12000", "64", "2000"},
+                CChildProcess::ForTest());
+    ASSERT_GT(m_seq.Pid(), 0) << "jack_midiseq could not be started";
     ASSERT_TRUE(
         Eventually([&] { return IndexOf(m_system->GetInputNames(), "harmovo_seq:out") >= 0; }));
     // Our own ports are never offered as devices.

@@ -3,7 +3,7 @@
 // from a player thread, the echo of a MIDI keyboard on the input's thread, piano notes from
 // another thread. The ear and the keyboard are plain libjack clients of the test.
 #include "Eventually.h"
-#include "JackServer.h"
+#include "support/JackServer.h"
 
 #include "midi/JackMidiDriver.h"
 #include "midi/MIDIInDevice.h"

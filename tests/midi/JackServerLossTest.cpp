@@ -2,7 +2,8 @@
 // synthesizer playing on JACK: nothing hangs or crashes, the devices read Closed, the loss is
 // told, and once a server runs again its ports are listed and open as before.
 #include "Eventually.h"
-#include "JackServer.h"
+#include "support/ChildProcess.h"
+#include "support/JackServer.h"
 
 #include "RecordingReceiver.h"
 #include "midi/BuiltInSynthDriver.h"
@@ -78,14 +79,16 @@ protected:
         m_server = std::make_unique<CJackServer>();
         ASSERT_TRUE(m_server->IsReady()) << m_server->Error();
         m_dumpFile = testing::TempDir() + "harmovo-loss-dump-" + std::to_string(::getpid());
-        m_dump = m_server->Spawn({"stdbuf", "-oL", "jack_midi_dump", "harmovo_dump"}, m_dumpFile);
-        m_seq = m_server->Spawn({"jack_midiseq", "harmovo_seq", "24000", "0", "60", "2000"});
-        ASSERT_TRUE(m_dump > 0 && m_seq > 0);
+        CChildProcess::SOptions dump = CChildProcess::ForTest(m_dumpFile);
+        dump.discardErrors = true;
+        m_dump.Start({"stdbuf", "-oL", "jack_midi_dump", "harmovo_dump"}, dump);
+        m_seq.Start({"jack_midiseq", "harmovo_seq", "24000", "0", "60", "2000"},
+                    CChildProcess::ForTest());
+        ASSERT_TRUE(m_dump.Pid() > 0 && m_seq.Pid() > 0);
     }
     void StopServer() {
-        CJackServer::End(m_dump);
-        CJackServer::End(m_seq);
-        m_dump = m_seq = -1;
+        m_dump.End();
+        m_seq.End();
         m_server.reset();
     }
     bool PortsListed() {
@@ -116,8 +119,8 @@ protected:
     std::unique_ptr<CJackServer> m_server;
     std::unique_ptr<midi::CMIDISystem> m_system;
     std::string m_dumpFile;
-    pid_t m_dump = -1;
-    pid_t m_seq = -1;
+    CChildProcess m_dump;
+    CChildProcess m_seq;
     std::mutex m_mutex;
     std::vector<std::string> m_reasons;
 };

@@ -7,10 +7,13 @@
 #include "midi/MIDIOutException.h"
 #include "midi/ShortMsg.h"
 #include "midi/SynthEngine.h"
+#include "tests/midi/DamagedSoundFont.h"
+#include "tests/midi/Eventually.h"
 #include "tests/midi/SynthFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -18,6 +21,8 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,6 +41,14 @@ constexpr std::uint32_t kActiveSensing = 0xFE; // handled as a message, changes 
 // reference through the silence the engine skips, so the two differ, but by less than -80 dB
 // (a note skipped or late would differ by the note itself).
 constexpr float kSameSound = 1e-4f;
+
+// The ids of this process's threads, as the system lists them.
+std::set<std::string> Threads() {
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename().string());
+    return ids;
+}
 
 std::uint32_t Pack(int status, int data1 = 0, int data2 = 0) {
     return static_cast<std::uint32_t>(status | data1 << 8 | data2 << 16);
@@ -289,13 +302,9 @@ TEST(BuiltInSynthPrepared, AFailureAheadIsRaisedWhenTheDeviceOpens) {
 TEST(BuiltInSynthPrepared, ALossAheadIsToldOnceTheDeviceHasThePort) {
     if (!std::filesystem::exists(kSoundFont))
         GTEST_SKIP() << "TimGM6mb.sf2 is not installed (apt-get install timgm6mb-soundfont)";
-    const std::string damaged = testing::TempDir() + "harmovo-prepared-damaged.sf2";
-    {
-        std::ifstream whole(kSoundFont, std::ios::binary);
-        std::vector<char> head(100000);
-        whole.read(head.data(), std::streamsize(head.size()));
-        std::ofstream(damaged, std::ios::binary).write(head.data(), std::streamsize(head.size()));
-    }
+    const CDamagedSoundFont soundFont(kSoundFont,
+                                      testing::TempDir() + "harmovo-prepared-damaged.sf2");
+    const std::string& damaged = soundFont.Path();
     CBuiltInSynthDriver::SOptions options;
     options.soundFont = damaged;
     options.audio = false;
@@ -313,9 +322,13 @@ TEST(BuiltInSynthPrepared, ALossAheadIsToldOnceTheDeviceHasThePort) {
         told.notify_all();
     });
 
+    const std::set<std::string> before = Threads();
     driver->PrepareOutput();
-    // Most often the load has failed by now; the device must hear of it all the same.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The opening ahead and its SoundFont load each run on a thread of their own, and the
+    // loss is kept before the later of them ends: once both have, the load has failed ahead
+    // of the device, which must hear of it all the same.
+    ASSERT_TRUE(Eventually([&] { return std::ranges::includes(before, Threads()); },
+                           std::chrono::seconds(30)));
     CMIDIOutDevice device(*system);
     {
         std::lock_guard lock(mutex);
@@ -330,5 +343,4 @@ TEST(BuiltInSynthPrepared, ALossAheadIsToldOnceTheDeviceHasThePort) {
         << reasons[0];
     lock.unlock();
     EXPECT_TRUE(device.IsLost());
-    std::filesystem::remove(damaged);
 }

@@ -7,6 +7,7 @@
 #include "midi/ScopedMIDISystem.h"
 #include "midi/ShortMsg.h"
 #include "midi/SynthEngine.h"
+#include "tests/midi/DamagedSoundFont.h"
 #include "tests/midi/SynthFixture.h"
 
 #include <gtest/gtest.h>
@@ -146,13 +147,8 @@ TEST(BuiltInSynthDriver, OpensOnTheSystemsAudioOrSaysItCannot) {
 TEST(BuiltInSynthDriver, ADamagedSoundFontIsReportedWhenItsBackgroundLoadFails) {
     if (!std::filesystem::exists(kSoundFont))
         GTEST_SKIP() << "TimGM6mb.sf2 is not installed (apt-get install timgm6mb-soundfont)";
-    const std::string damaged = testing::TempDir() + "harmovo-damaged.sf2";
-    {
-        std::ifstream whole(kSoundFont, std::ios::binary);
-        std::vector<char> head(100000);
-        whole.read(head.data(), std::streamsize(head.size()));
-        std::ofstream(damaged, std::ios::binary).write(head.data(), std::streamsize(head.size()));
-    }
+    const CDamagedSoundFont soundFont(kSoundFont, testing::TempDir() + "harmovo-damaged.sf2");
+    const std::string& damaged = soundFont.Path();
     CBuiltInSynthDriver::SOptions options;
     options.soundFont = damaged;
     options.audio = false;
@@ -180,5 +176,4 @@ TEST(BuiltInSynthDriver, ADamagedSoundFontIsReportedWhenItsBackgroundLoadFails) 
     EXPECT_TRUE(device.IsLost());
     EXPECT_EQ(device.GetState(), CMIDIOutDevice::State::Closed);
     EXPECT_NO_THROW(CShortMsg(0x90, 60, 127).SendTo(device));
-    std::filesystem::remove(damaged);
 }

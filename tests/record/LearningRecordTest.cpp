@@ -3,6 +3,7 @@
 #include "record/LearningRecord.h"
 #include "RecordReader.h"
 #include "record/RecordSchema.h"
+#include "tests/support/RecordBuilder.h"
 #include "tests/support/WithoutFileOverride.h"
 
 #include <QFile>
@@ -139,30 +140,7 @@ TEST_F(LearningRecordTest, EmptyTextsAreRecorded) {
 
 // Files of every earlier version are brought up to date with what they hold.
 TEST_F(LearningRecordTest, EarlierVersionsAreMigratedAndANewerOneLeftAsItIs) {
-    // Version 1 as files in the wild have it: the first tables, with a quiz in them.
-    const QStringList version1 = {
-        "CREATE TABLE quizzes(id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL,"
-        " utc_offset INTEGER NOT NULL, ended_at INTEGER, level INTEGER NOT NULL,"
-        " mode INTEGER NOT NULL, instrument INTEGER NOT NULL, output_device TEXT NOT NULL,"
-        " questions INTEGER NOT NULL, score_line TEXT, score INTEGER NOT NULL DEFAULT 0,"
-        " accuracy REAL, efficiency REAL)",
-        "CREATE TABLE questions(id INTEGER PRIMARY KEY, quiz_id INTEGER NOT NULL REFERENCES"
-        " quizzes(id), number INTEGER NOT NULL, notes TEXT NOT NULL)",
-        "CREATE TABLE attempts(id INTEGER PRIMARY KEY, question_id INTEGER NOT NULL REFERENCES"
-        " questions(id), attempt INTEGER NOT NULL, answered_at INTEGER NOT NULL, answer TEXT NOT"
-        " NULL, right INTEGER NOT NULL, replays INTEGER NOT NULL, retries INTEGER NOT NULL,"
-        " seconds REAL)",
-        "CREATE TABLE attempt_notes(attempt_id INTEGER NOT NULL REFERENCES attempts(id),"
-        " position INTEGER NOT NULL, asked INTEGER NOT NULL, played INTEGER,"
-        " PRIMARY KEY(attempt_id, position)) WITHOUT ROWID",
-        "CREATE INDEX quizzes_by_start ON quizzes(started_at)",
-        "CREATE INDEX questions_by_quiz ON questions(quiz_id, number)",
-        "CREATE INDEX attempts_by_question ON attempts(question_id, attempt)",
-        "CREATE INDEX attempt_notes_by_asked ON attempt_notes(asked, played)",
-        "INSERT INTO quizzes(started_at, utc_offset, level, mode, instrument, output_device,"
-        " questions) VALUES(5, 0, 3, 0, 1, 'Out', 65)",
-        "PRAGMA user_version = 1",
-    };
+    const QStringList version1 = testsupport::Version1Record();
     // Version 2: the drills told apart, and a raga asked before names were kept.
     QStringList version2 = version1.mid(0, version1.size() - 1);
     version2 << "ALTER TABLE quizzes ADD COLUMN drill INTEGER NOT NULL DEFAULT 0"

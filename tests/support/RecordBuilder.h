@@ -1,11 +1,13 @@
 #pragma once
 // Builds small learning records for the readers' tests: real SQLite files in a temporary
-// folder, written through the record's own writer.
+// folder, written through the record's own writer; and the statements of the oldest record
+// version, as written before the writer could.
 
 #include "record/LearningRecord.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QTimeZone>
@@ -26,6 +28,34 @@ inline std::int64_t UtcMs(int year, int month, int day, int hour = 0, int minute
 inline constexpr std::int64_t kMinuteMs = 60 * 1000;
 inline constexpr std::int64_t kHourMs = 60 * kMinuteMs;
 inline constexpr std::int64_t kDayMs = 24 * kHourMs;
+
+// The statements of a version 1 record as files in the wild have it: the first tables, with
+// a quiz in them.
+inline QStringList Version1Record() {
+    return {
+        "CREATE TABLE quizzes(id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL,"
+        " utc_offset INTEGER NOT NULL, ended_at INTEGER, level INTEGER NOT NULL,"
+        " mode INTEGER NOT NULL, instrument INTEGER NOT NULL, output_device TEXT NOT NULL,"
+        " questions INTEGER NOT NULL, score_line TEXT, score INTEGER NOT NULL DEFAULT 0,"
+        " accuracy REAL, efficiency REAL)",
+        "CREATE TABLE questions(id INTEGER PRIMARY KEY, quiz_id INTEGER NOT NULL REFERENCES"
+        " quizzes(id), number INTEGER NOT NULL, notes TEXT NOT NULL)",
+        "CREATE TABLE attempts(id INTEGER PRIMARY KEY, question_id INTEGER NOT NULL REFERENCES"
+        " questions(id), attempt INTEGER NOT NULL, answered_at INTEGER NOT NULL, answer TEXT NOT"
+        " NULL, right INTEGER NOT NULL, replays INTEGER NOT NULL, retries INTEGER NOT NULL,"
+        " seconds REAL)",
+        "CREATE TABLE attempt_notes(attempt_id INTEGER NOT NULL REFERENCES attempts(id),"
+        " position INTEGER NOT NULL, asked INTEGER NOT NULL, played INTEGER,"
+        " PRIMARY KEY(attempt_id, position)) WITHOUT ROWID",
+        "CREATE INDEX quizzes_by_start ON quizzes(started_at)",
+        "CREATE INDEX questions_by_quiz ON questions(quiz_id, number)",
+        "CREATE INDEX attempts_by_question ON attempts(question_id, attempt)",
+        "CREATE INDEX attempt_notes_by_asked ON attempt_notes(asked, played)",
+        "INSERT INTO quizzes(started_at, utc_offset, level, mode, instrument, output_device,"
+        " questions) VALUES(5, 0, 3, 0, 1, 'Out', 65)",
+        "PRAGMA user_version = 1",
+    };
+}
 
 class CRecordBuilder {
 public:

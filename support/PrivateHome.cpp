@@ -4,8 +4,6 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace bench {
-
 namespace fs = std::filesystem;
 
 CPrivateHome::CPrivateHome(const std::string& prefix) {
@@ -29,14 +27,25 @@ CChildProcess::Environment CPrivateHome::Environment() const {
             {"XDG_RUNTIME_DIR", m_path.string()}};
 }
 
+void CPrivateHome::Enter() const {
+    for (const auto& [name, value] : Environment())
+        ::setenv(name.c_str(), value->c_str(), 1);
+}
+
+fs::path CPrivateHome::SettingsFile() const {
+    return m_path / ".config" / "Quillbrook" / "harmovo.conf";
+}
+
+fs::path CPrivateHome::RecordFile() const {
+    return m_path / ".local/share/Quillbrook/harmovo/learning-record.sqlite";
+}
+
 void CPrivateHome::WriteHarmovoSettings(
     const std::vector<std::pair<std::string, std::string>>& keys) const {
-    std::ofstream file(m_path / ".config" / "Quillbrook" / "harmovo.conf", std::ios::trunc);
+    std::ofstream file(SettingsFile(), std::ios::trunc);
     file << "[LastSettings]\n";
     for (const auto& [key, value] : keys)
         file << key << '=' << value << '\n';
     if (!file)
         throw std::runtime_error("the settings file could not be written in " + m_path.string());
 }
-
-} // namespace bench

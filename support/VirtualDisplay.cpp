@@ -1,6 +1,6 @@
 #include "VirtualDisplay.h"
 
-#include "support/InterruptGuard.h"
+#include "InterruptGuard.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,8 +8,6 @@
 
 #include <chrono>
 #include <stdexcept>
-
-namespace bench {
 
 namespace {
 
@@ -40,13 +38,14 @@ private:
 
 } // namespace
 
-CVirtualDisplay::CVirtualDisplay(const std::string& logFile) {
+CVirtualDisplay::CVirtualDisplay(const std::string& logFile, const std::string& screen,
+                                 bool ownProcessGroup) {
     CPipe pipe;
     CChildProcess::SOptions spawn;
     spawn.outputFile = logFile;
     spawn.passFd = pipe.WriteEnd();
-    m_process.Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                    spawn);
+    spawn.ownProcessGroup = ownProcessGroup;
+    m_process.Start({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, spawn);
     pipe.CloseWriteEnd(); // the end of file then tells that Xvfb ended
 
     std::string number;
@@ -69,5 +68,3 @@ CVirtualDisplay::CVirtualDisplay(const std::string& logFile) {
     number.pop_back();
     m_name = ":" + number;
 }
-
-} // namespace bench

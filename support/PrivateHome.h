@@ -1,7 +1,7 @@
 #pragma once
-// A private home folder for the program under measurement (HOME, XDG_CONFIG_HOME and
-// XDG_RUNTIME_DIR point into it), with Harmovo's settings file written by the benchmark.
-// The folder is removed when the object goes.
+// A private home folder for the program under test or measurement (HOME, XDG_CONFIG_HOME,
+// XDG_DATA_HOME and XDG_RUNTIME_DIR point into it), with Harmovo's settings file written by
+// the test or benchmark. The folder is removed when the object goes.
 
 #include "ChildProcess.h"
 
@@ -9,8 +9,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-namespace bench {
 
 class CPrivateHome {
 public:
@@ -23,11 +21,14 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
     // The environment changes that make a program live in this home.
     CChildProcess::Environment Environment() const;
-    // Rewrites $XDG_CONFIG_HOME/Quillbrook/harmovo.conf with these keys of [LastSettings].
+    // Makes this process live in it, and so every program it starts, shell commands too.
+    void Enter() const;
+    // $XDG_CONFIG_HOME/Quillbrook/harmovo.conf and the learning record's file.
+    std::filesystem::path SettingsFile() const;
+    std::filesystem::path RecordFile() const;
+    // Rewrites the settings file with these keys of [LastSettings].
     void WriteHarmovoSettings(const std::vector<std::pair<std::string, std::string>>& keys) const;
 
 private:
     std::filesystem::path m_path;
 };
-
-} // namespace bench

@@ -1,8 +1,6 @@
 #pragma once
-// A program the benchmark starts and always ends: TERM, then KILL after a grace, and reaped,
-// when the object goes (also when a failure or Ctrl-C unwinds the stack). The child gets a
-// process group of its own, so Ctrl-C reaches only the benchmark, which then ends its
-// children in order.
+// A program a test or a benchmark starts and always ends: TERM, then KILL after a grace, and
+// reaped, when the object goes (also when a failure or Ctrl-C unwinds the stack).
 
 #include <chrono>
 #include <optional>
@@ -10,8 +8,6 @@
 #include <sys/types.h>
 #include <utility>
 #include <vector>
-
-namespace bench {
 
 class CChildProcess {
 public:
@@ -21,10 +17,19 @@ public:
 
     struct SOptions {
         Environment environment;
-        std::string outputFile;     // stdout and stderr; empty: /dev/null
+        std::string outputFile;     // stdout, and stderr unless discarded; empty: /dev/null
+        bool discardErrors = false; // stderr to /dev/null: a tool whose output is parsed
         int passFd = -1;            // given to the child as its file descriptor 3
-        bool holdStdinOpen = false; // stdin is a pipe the benchmark keeps open until the end
+        bool holdStdinOpen = false; // stdin is a pipe the starter keeps open until the end
+        // A process group of its own: Ctrl-C then reaches only a benchmark, which ends its
+        // children in order. A test's children stay in its group, so whatever ends the test
+        // without unwinding (Ctrl-C, a runner's time-out) ends them too.
+        bool ownProcessGroup = true;
+        std::chrono::milliseconds grace = std::chrono::seconds(5); // from TERM to KILL
     };
+
+    // The options of a test's child: in the test's process group, stderr kept with stdout.
+    static SOptions ForTest(std::string outputFile = {});
 
     CChildProcess() = default;
     ~CChildProcess();
@@ -45,8 +50,14 @@ public:
     int ExitStatus() const { return m_status; }
     // "exited with 1", "killed by signal 11", or "running".
     std::string Describe();
-    // TERM, then KILL after the grace, and reaped. Nothing when not running.
-    void End(std::chrono::milliseconds grace = std::chrono::seconds(5));
+    // The end of what it wrote to its output file, for a message about it.
+    std::string OutputTail(std::size_t bytes = 2000) const;
+    // TERM, then KILL after the grace (the options' when none is given), and reaped. Nothing
+    // when not running.
+    void End();
+    void End(std::chrono::milliseconds grace);
+    // KILL at once, as a crash would end it, and reaped.
+    void Kill();
 
 private:
     void Release();
@@ -54,8 +65,8 @@ private:
     pid_t m_pid = -1;
     int m_stdin = -1;
     int m_status = 0;
+    std::chrono::milliseconds m_grace = std::chrono::seconds(5);
     std::string m_name;
+    std::string m_outputFile;
     Clock::time_point m_startedAt{};
 };
-
-} // namespace bench

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <csignal>
 
-namespace bench {
-
 namespace {
 
 // A signal handler can only reach static storage.
@@ -40,5 +38,3 @@ void CInterruptGuard::Check() {
     if (Requested())
         throw CInterrupted();
 }
-
-} // namespace bench

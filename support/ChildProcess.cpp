@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 extern char** environ;
-
-namespace bench {
 
 namespace {
 
@@ -66,13 +66,24 @@ public:
 
 } // namespace
 
+CChildProcess::SOptions CChildProcess::ForTest(std::string outputFile) {
+    SOptions options;
+    options.outputFile = std::move(outputFile);
+    options.ownProcessGroup = false;
+    // Generous for a loaded machine, and a JACK tool on a server that waits for every client
+    // takes a client time-out to go.
+    options.grace = std::chrono::seconds(10);
+    return options;
+}
+
 CChildProcess::~CChildProcess() {
     End();
 }
 
 CChildProcess::CChildProcess(CChildProcess&& other) noexcept
     : m_pid(std::exchange(other.m_pid, -1)), m_stdin(std::exchange(other.m_stdin, -1)),
-      m_status(other.m_status), m_name(std::move(other.m_name)), m_startedAt(other.m_startedAt) {}
+      m_status(other.m_status), m_grace(other.m_grace), m_name(std::move(other.m_name)),
+      m_outputFile(std::move(other.m_outputFile)), m_startedAt(other.m_startedAt) {}
 
 CChildProcess& CChildProcess::operator=(CChildProcess&& other) noexcept {
     if (this != &other) {
@@ -80,7 +91,9 @@ CChildProcess& CChildProcess::operator=(CChildProcess&& other) noexcept {
         m_pid = std::exchange(other.m_pid, -1);
         m_stdin = std::exchange(other.m_stdin, -1);
         m_status = other.m_status;
+        m_grace = other.m_grace;
         m_name = std::move(other.m_name);
+        m_outputFile = std::move(other.m_outputFile);
         m_startedAt = other.m_startedAt;
     }
     return *this;
@@ -95,8 +108,10 @@ void CChildProcess::Start(const std::vector<std::string>& argv, const SOptions& 
     std::vector<char*> envPointers = Pointers(environment);
 
     CSpawnSetup setup;
-    posix_spawnattr_setflags(&setup.m_attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                                      POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (options.ownProcessGroup)
+        flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setflags(&setup.m_attributes, flags);
     posix_spawnattr_setpgroup(&setup.m_attributes, 0);
     sigset_t none;
     sigemptyset(&none);
@@ -118,7 +133,10 @@ void CChildProcess::Start(const std::vector<std::string>& argv, const SOptions& 
     const std::string output = options.outputFile.empty() ? "/dev/null" : options.outputFile;
     posix_spawn_file_actions_addopen(&setup.m_actions, STDOUT_FILENO, output.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&setup.m_actions, STDOUT_FILENO, STDERR_FILENO);
+    if (options.discardErrors)
+        posix_spawn_file_actions_addopen(&setup.m_actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&setup.m_actions, STDOUT_FILENO, STDERR_FILENO);
     if (options.passFd >= 0)
         posix_spawn_file_actions_adddup2(&setup.m_actions, options.passFd, 3);
 
@@ -136,6 +154,8 @@ void CChildProcess::Start(const std::vector<std::string>& argv, const SOptions& 
     m_pid = pid;
     m_stdin = stdinPipe[1];
     m_status = 0;
+    m_grace = options.grace;
+    m_outputFile = options.outputFile;
 }
 
 bool CChildProcess::IsRunning() {
@@ -159,6 +179,30 @@ std::string CChildProcess::Describe() {
     return "exited with " + std::to_string(WEXITSTATUS(m_status));
 }
 
+std::string CChildProcess::OutputTail(std::size_t bytes) const {
+    if (m_outputFile.empty())
+        return {};
+    std::ifstream stream(m_outputFile);
+    std::stringstream text;
+    text << stream.rdbuf();
+    const std::string all = text.str();
+    return all.size() > bytes ? all.substr(all.size() - bytes) : all;
+}
+
+void CChildProcess::End() {
+    End(m_grace);
+}
+
+void CChildProcess::Kill() {
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_status = status;
+    Release();
+}
+
 void CChildProcess::End(std::chrono::milliseconds grace) {
     if (m_pid <= 0)
         return;
@@ -169,11 +213,7 @@ void CChildProcess::End(std::chrono::milliseconds grace) {
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ::kill(m_pid, SIGKILL);
-    int status = 0;
-    ::waitpid(m_pid, &status, 0);
-    m_status = status;
-    Release();
+    Kill();
 }
 
 void CChildProcess::Release() {
@@ -183,5 +223,3 @@ void CChildProcess::Release() {
         m_stdin = -1;
     }
 }
-
-} // namespace bench
