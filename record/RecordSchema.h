@@ -27,7 +27,7 @@ class QSqlDatabase;
 
 namespace record {
 
-inline constexpr int kVersion = 3;
+inline constexpr int kVersion = 4;
 inline constexpr std::int32_t kApplicationId = 0x486D766F; // "Hmvo"
 
 enum class FileKind {
