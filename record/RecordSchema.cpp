@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 
 namespace record {
@@ -321,13 +322,13 @@ FileKind Inspect(QSqlDatabase& db, QString* error) {
     return FileKind::Foreign;
 }
 
-MigrationResult Migrate(QSqlDatabase& db, QString* error) {
+MigrationResult Migrate(QSqlDatabase& db, QString* error, int target) {
     const int version = FileVersion(db, error);
     if (version < 0)
         return MigrationResult::Failed;
     if (version > kVersion)
         return MigrationResult::Newer;
-    for (int step = version; step < kVersion; ++step) {
+    for (int step = version; step < std::min(target, kVersion); ++step) {
         // IMMEDIATE takes the write lock before reading, so two programs opening the same new
         // file do not both create the tables.
         if (!Run(db, "BEGIN IMMEDIATE", error))
@@ -348,7 +349,7 @@ MigrationResult Migrate(QSqlDatabase& db, QString* error) {
         if (!Run(db, "COMMIT", error))
             return MigrationResult::Failed;
         if (now > step) // another program migrated meanwhile
-            return Migrate(db, error);
+            return Migrate(db, error, target);
     }
     const std::optional<int> id = ReadPragma(db, "application_id", error);
     if (!id)

@@ -8,6 +8,10 @@
 #include "tests/record/RecordReader.h"
 #include "tests/support/RecordBuilder.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -196,30 +200,49 @@ TEST(StatisticsSummary, EveryFilterGivesTheFiguresOfEveryAnswer) {
     }
 }
 
+// The answers of a record copied into a new file of version 3, as that version kept them.
+bool CopyAtVersion3(const QString& from, const QString& to) {
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "version-3-copy");
+        db.setDatabaseName(to);
+        QString error;
+        ok = db.open() && record::Migrate(db, &error, 3) == record::MigrationResult::Current;
+        const QString columns[][2] = {
+            {"quizzes", "id, started_at, utc_offset, ended_at, level, mode, instrument,"
+                        " output_device, questions, score_line, score, accuracy, efficiency, drill"},
+            {"questions", "id, quiz_id, number, notes, name"},
+            {"attempts", "id, question_id, attempt, answered_at, answer, right, replays, retries,"
+                         " seconds, answer_name"},
+            {"attempt_notes", "attempt_id, position, asked, played"},
+        };
+        QSqlQuery query(db);
+        ok = ok && query.exec("ATTACH DATABASE '" + from + "' AS old");
+        for (const auto& [table, list] : columns)
+            ok = ok && query.exec("INSERT INTO " + table + "(" + list + ") SELECT " + list +
+                                  " FROM old." + table);
+        ok = ok && query.exec("DETACH DATABASE old");
+    }
+    QSqlDatabase::removeDatabase("version-3-copy");
+    return ok;
+}
+
 // An older record's answers fill the summaries as it is brought up to date, and the answers
 // written after that add to them.
 TEST(StatisticsSummary, TheUpgradeFillsTheSummariesFromTheAnswersThere) {
     CRecordBuilder b;
     Generate(b, 3);
     b.Record().Close();
-    // Back to the tables of version 3: its quizzes' rows and nothing kept beside them.
-    ASSERT_TRUE(ExecOn(b.Path(),
-                       {"DROP TRIGGER questions_counted", "DROP TRIGGER attempts_counted",
-                        "DROP TRIGGER attempt_notes_counted", "DROP INDEX quizzes_answered",
-                        "DROP TABLE note_days", "DROP TABLE note_totals",
-                        "DROP TABLE confusion_days", "DROP TABLE confusion_totals",
-                        "DROP TABLE scale_days", "DROP TABLE scale_totals",
-                        "DROP TABLE choice_days", "DROP TABLE choice_totals",
-                        "ALTER TABLE quizzes DROP COLUMN asked_questions",
-                        "ALTER TABLE quizzes DROP COLUMN answers",
-                        "ALTER TABLE quizzes DROP COLUMN last_answer_at",
-                        "PRAGMA user_version = 3"}));
-    ASSERT_EQ(ReadRows(b.Path(), "SELECT count(*) FROM sqlite_master WHERE name LIKE '%_days'"),
-              (Rows{{"0"}}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("version-3.sqlite");
+    ASSERT_TRUE(CopyAtVersion3(b.Path(), path));
+    ASSERT_EQ(ReadRows(path, "PRAGMA user_version"), (Rows{{"3"}}));
+    ASSERT_EQ(ReadRows(path, "SELECT count(*) FROM attempts"),
+              ReadRows(b.Path(), "SELECT count(*) FROM attempts"));
     record::CLearningRecord record;
-    ASSERT_TRUE(record.Open(b.Path(), kNow)) << record.Problem().toStdString();
-    EXPECT_EQ(ReadRows(b.Path(), "PRAGMA user_version"), (Rows{{QString::number(record::kVersion)}}));
-    ExpectSameFigures(b.Path(), EveryFilter({kNow}));
+    ASSERT_TRUE(record.Open(path, kNow)) << record.Problem().toStdString();
+    EXPECT_EQ(ReadRows(path, "PRAGMA user_version"), (Rows{{QString::number(record::kVersion)}}));
+    ExpectSameFigures(path, EveryFilter({kNow}));
     // Written after the upgrade: a chord half wrong in a quiz of today.
     const auto quiz = record.BeginQuiz({kNow - kHourMs, 0, 2, 1, 0, "Built-in Synthesizer", 10});
     ASSERT_TRUE(quiz);
@@ -228,5 +251,5 @@ TEST(StatisticsSummary, TheUpgradeFillsTheSummariesFromTheAnswersThere) {
     ASSERT_TRUE(record.AddAttempt(*quiz, {*question, 1, kNow - kHourMs + kMinuteMs, {60, 64},
                                           {60, 63}, false, 0, 0, 2.0},
                                   {}));
-    ExpectSameFigures(b.Path(), EveryFilter({kNow}));
+    ExpectSameFigures(path, EveryFilter({kNow}));
 }
