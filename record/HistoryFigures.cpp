@@ -73,15 +73,24 @@ bool AddNoteSums(QSqlDatabase& db, const SCondition& where, NoteSums& sums, QSql
 
 bool AddConfusions(QSqlDatabase& db, int note, const SCondition& where, ConfusionSums& sums,
                    QSqlError* failure) {
-    // From the notes asked (their index) out to the quizzes, so only the note's rows are read.
-    const QString sql = "SELECT n.played, count(*)"
-                        " FROM attempt_notes n"
-                        " JOIN attempts a ON a.id = n.attempt_id"
-                        " JOIN questions qu ON qu.id = a.question_id"
-                        " JOIN quizzes q ON q.id = qu.quiz_id"
-                        " WHERE n.asked = ? AND n.played IS NOT NULL AND n.played != n.asked"
-                        " AND " +
-                        where.Sql() + " GROUP BY n.played";
+    // Every quiz: from the notes asked (their index) out to the quizzes, so only the note's
+    // rows are read. Some quizzes (a part of a day): from those quizzes inward, as the note's
+    // rows over the years outnumber a day's.
+    const QString sql =
+        where.All() ? QString("SELECT n.played, count(*)"
+                              " FROM attempt_notes n"
+                              " JOIN attempts a ON a.id = n.attempt_id"
+                              " JOIN questions qu ON qu.id = a.question_id"
+                              " JOIN quizzes q ON q.id = qu.quiz_id"
+                              " WHERE n.asked = ? AND n.played IS NOT NULL AND n.played != n.asked"
+                              " GROUP BY n.played")
+                    : "SELECT n.played, count(*)"
+                      " FROM quizzes q CROSS JOIN questions qu CROSS JOIN attempts a"
+                      " CROSS JOIN attempt_notes n"
+                      " WHERE qu.quiz_id = q.id AND a.question_id = qu.id AND n.attempt_id = a.id"
+                      // "+": each attempt's notes by its key, not the note's rows of all years.
+                      " AND +n.asked = ? AND n.played IS NOT NULL AND n.played != n.asked AND " +
+                          where.Sql() + " GROUP BY n.played";
     QVariantList values{note};
     values += where.values;
     QSqlQuery query(db);

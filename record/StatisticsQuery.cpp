@@ -287,15 +287,18 @@ STotals CStatisticsQuery::Totals(const SFilter& filter) {
     {
         // The streak is about the days up to today, whatever span the other figures cover:
         // "the last 7 days" must not cut a longer run short. Level and mode still apply.
+        // Each local day once (floored before 1970, as LocalDay does): a few rows a year.
         const SCondition where = FilterCondition(filter, "q");
         QSqlQuery query(db);
-        const QString sql = "SELECT DISTINCT q.started_at, q.utc_offset FROM quizzes q WHERE " +
+        const QString local = "(q.started_at + q.utc_offset * 1000)";
+        const QString sql = "SELECT DISTINCT " + local + " / 86400000 - (" + local +
+                            " % 86400000 < 0) FROM quizzes q WHERE " +
                             where.Sql() + " AND " + Answered();
         if (!Run(query, sql, where.values))
             return totals;
         std::vector<std::int64_t> days;
         while (query.next())
-            days.push_back(LocalDay(query.value(0).toLongLong(), query.value(1).toInt()));
+            days.push_back(query.value(0).toLongLong());
         if (query.lastError().isValid())
             return Failed(query.lastError()), totals;
         totals.streakDays = Streak(std::move(days), LocalDay(filter.now, filter.utcOffset));

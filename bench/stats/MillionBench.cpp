@@ -6,6 +6,7 @@
 #include "MillionRecord.h"
 
 #include "record/LearningRecord.h"
+#include "record/StatisticsQuery.h"
 #include "stats/NoteMapPiano.h"
 #include "stats/StatisticsDlg.h"
 
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -42,6 +44,7 @@ public:
         m_timer.stop();
     }
     double Longest() const { return m_longest; }
+    void Reset() { m_longest = 0.0; }
 
 private:
     QTimer m_timer;
@@ -125,8 +128,49 @@ int main(int argc, char** argv) {
         Row("one-time upgrade to the summaries (from version 3)", million.upgradeMs, "ms",
             "(once, at the first start)");
 
+    // Each read alone, on the worker's side (median of 5).
+    for (const auto range : {record::DateRange::All, record::DateRange::Last30Days,
+                             record::DateRange::Last7Days}) {
+        record::SFilter filter;
+        filter.range = range;
+        filter.now = kMillionNow;
+        filter.utcOffset = 3600;
+        record::CStatisticsQuery query(path);
+        const std::pair<const char*, std::function<void()>> reads[] = {
+            {"notes", [&] { query.NoteFigures(filter); }},
+            {"confusions", [&] { query.Confusions(66, filter); }},
+            {"progress", [&] { query.Progress(filter); }},
+            {"totals", [&] { query.Totals(filter); }},
+            {"scales", [&] { query.ScaleFigures(filter); }},
+        };
+        std::printf("reads, range %d:", int(range));
+        for (const auto& [name, read] : reads) {
+            std::vector<double> samples;
+            for (int round = 0; round < 5; ++round) {
+                QElapsedTimer timer;
+                timer.start();
+                read();
+                samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+            std::printf(" %s %.1f ms", name, Median(samples));
+        }
+        std::printf("\n");
+    }
+
+    // Qt's own cost of a first window (fonts, styles, the chart's theme) apart from the
+    // record's: a window on an empty record first.
+    const double memoryAtStart = PrivateMb();
+    {
+        CStatisticsDlg dlg(dir.filePath("none.sqlite"), Options());
+        dlg.show();
+        while (dlg.IsReading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
     CGapWatch gaps;
     const double memoryBefore = PrivateMb();
+    std::vector<double> constructed;
     double memoryShown = 0.0;
     const std::pair<const char*, const char*> ranges[] = {
         {"All time", "window shown with figures, all time (median of 5)"},
@@ -135,12 +179,14 @@ int main(int argc, char** argv) {
     for (const auto& [range, label] : ranges) {
         std::vector<double> shown;
         for (int round = 0; round < 5; ++round) {
-            gaps.Start();
             QElapsedTimer timer;
             timer.start();
             CStatisticsDlg dlg(path, Options());
             auto* box = dlg.findChild<QComboBox*>("rangeFilter");
             box->setCurrentIndex(box->findText(range));
+            constructed.push_back(double(timer.nsecsElapsed()) / 1e6);
+            // From here on the GUI thread serves its events while the record is read.
+            gaps.Start();
             CPaintCounter paints;
             dlg.findChild<CNoteMapPiano*>("noteMap")->installEventFilter(&paints);
             dlg.show();
@@ -188,6 +234,10 @@ int main(int argc, char** argv) {
         dlg.findChild<CNoteMapPiano*>("noteMap")->installEventFilter(&paints);
         dlg.show();
         WaitShown(dlg, paints);
+        const double loading = gaps.Longest();
+        Row("window constructed, before any read (median)", Median(constructed), "ms", "");
+        Row("longest GUI-thread gap from show to figures painted", loading, "ms", "<= 16 ms");
+        gaps.Reset();
         gaps.Start();
         for (int i = 0; i < 40; ++i) {
             QElapsedTimer timer;
@@ -211,8 +261,12 @@ int main(int argc, char** argv) {
         "ms", "< 20 ms");
     Row("answer to its figures shown in the open window (median)", Median(updated), "ms",
         "(off the GUI thread)");
-    Row("longest GUI-thread gap while loading and refreshing", gaps.Longest(), "ms", "<= 16 ms");
-    Row("private memory growth, window shown", memoryShown - memoryBefore, "MB", "< 10 MB");
+    Row("longest GUI-thread gap while answers refresh the window", gaps.Longest(), "ms",
+        "<= 16 ms");
+    Row("private memory, first window on an empty record (Qt's own)",
+        memoryBefore - memoryAtStart, "MB", "");
+    Row("private memory growth, window shown on the record", memoryShown - memoryBefore, "MB",
+        "< 10 MB");
     Row("private memory growth, after the windows closed", PrivateMb() - memoryBefore, "MB",
         "< 10 MB");
     return 0;
