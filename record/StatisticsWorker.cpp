@@ -1,11 +1,33 @@
 #include "StatisticsWorker.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace record {
 
+namespace {
+
+// Runs its action on its own thread when an event is posted to it. The result itself is
+// handed over under the worker's lock: the event carries nothing.
+class CWakeUp : public QObject {
+public:
+    explicit CWakeUp(std::function<void()> action) : m_action(std::move(action)) {}
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
 CStatisticsWorker::CStatisticsWorker(Deliver deliver)
-    : m_deliver(std::move(deliver)), m_thread([this] { Run(); }) {}
+    : m_deliver(std::move(deliver)), m_wakeUp(std::make_unique<CWakeUp>([this] { TakeReady(); })),
+      m_thread([this] { Run(); }) {}
 
 CStatisticsWorker::~CStatisticsWorker() {
     {
@@ -16,7 +38,20 @@ CStatisticsWorker::~CStatisticsWorker() {
     }
     m_wake.notify_all();
     m_thread.join();
-    // Results still queued to m_context go with it.
+    // Wake-ups still queued go with m_wakeUp.
+}
+
+void CStatisticsWorker::TakeReady() {
+    std::optional<SStatisticsResult> result;
+    {
+        const std::lock_guard lock(m_lock);
+        result.swap(m_ready);
+    }
+    // A newer request was made after this result was read: its result follows.
+    if (!result || result->serial != m_latest)
+        return;
+    m_delivered = result->serial;
+    m_deliver(*result);
 }
 
 std::uint64_t CStatisticsWorker::Request(SStatisticsRequest request) {
@@ -53,18 +88,13 @@ void CStatisticsWorker::Run() {
             serial = m_serial;
         }
         SStatisticsResult result = Read(request, serial);
-        if (Superseded(serial))
-            continue;
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, result = std::move(result)] {
-                // A newer request was made after this result was sent: its result follows.
-                if (result.serial != m_latest)
-                    return;
-                m_delivered = result.serial;
-                m_deliver(result);
-            },
-            Qt::QueuedConnection);
+        {
+            const std::lock_guard lock(m_lock);
+            if (m_stop || serial != m_serial)
+                continue; // superseded
+            m_ready = std::move(result);
+        }
+        QCoreApplication::postEvent(m_wakeUp.get(), new QEvent(QEvent::User));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -60,8 +61,12 @@ private:
     SStatisticsResult Read(const SStatisticsRequest& request, std::uint64_t serial);
     bool Superseded(std::uint64_t serial);
 
+    // On the owner's thread: hands the ready result over.
+    void TakeReady();
+
     Deliver m_deliver;
-    QObject m_context; // on the owner's thread: results are queued to it
+    // On the owner's thread: the worker posts it an event (Qt's queue) when a result is ready.
+    std::unique_ptr<QObject> m_wakeUp;
     std::uint64_t m_latest = 0;    // owner's thread only
     std::uint64_t m_delivered = 0; // owner's thread only
 
@@ -71,6 +76,7 @@ private:
     std::uint64_t m_serial = 0;                  // of the newest request, under m_lock
     bool m_stop = false;                         // under m_lock
     CStatisticsQuery* m_reading = nullptr;       // the query under way, under m_lock
+    std::optional<SStatisticsResult> m_ready;    // read, not yet handed over, under m_lock
     std::thread m_thread;
 };
 
