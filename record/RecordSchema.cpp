@@ -8,11 +8,156 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 
 namespace record {
 
 namespace {
+
+// The UTC day of the start of quiz "q" (floored for days before 1970): the summaries' day.
+#define HARMOVO_DAY "(q.started_at / 86400000 - (q.started_at % 86400000 < 0))"
+
+// Where an attempt of the new row's question (the row of a trigger on attempts) sits.
+#define HARMOVO_OF_QUESTION                                                                    \
+    " FROM questions qu JOIN quizzes q ON q.id = qu.quiz_id WHERE qu.id = NEW.question_id"
+// Where the attempt of a new note (a trigger on attempt_notes) sits.
+#define HARMOVO_OF_ATTEMPT                                                                     \
+    " FROM attempts a JOIN questions qu ON qu.id = a.question_id"                            \
+    " JOIN quizzes q ON q.id = qu.quiz_id WHERE a.id = NEW.attempt_id"
+
+#define HARMOVO_FIGURE_SUMS                                                                    \
+    " ON CONFLICT DO UPDATE SET asked = asked + excluded.asked,"                             \
+    " right_first = right_first + excluded.right_first, timed = timed + excluded.timed,"     \
+    " seconds = seconds + excluded.seconds;"
+#define HARMOVO_TIMES_SUM " ON CONFLICT DO UPDATE SET times = times + 1;"
+
+// The Statistics window's figures, summed as the answers are written. Each summary is kept
+// twice: per UTC day of the quiz's start (for the date ranges) and over all time. Level,
+// mode and drill are in every key: any filter is a sum of a few rows.
+const QStringList kSummaries = {
+    // Per quiz: its questions asked, its answers and the last one's time (the totals and the
+    // progress chart without a look at the answers).
+    "ALTER TABLE quizzes ADD COLUMN asked_questions INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE quizzes ADD COLUMN answers INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE quizzes ADD COLUMN last_answer_at INTEGER",
+    "CREATE INDEX quizzes_answered ON quizzes(started_at) WHERE answers > 0",
+    // First tries of each note asked: how many, played right, timed, and their seconds.
+    "CREATE TABLE note_days(day INTEGER NOT NULL, level INTEGER NOT NULL,"
+    " mode INTEGER NOT NULL, drill INTEGER NOT NULL, note INTEGER NOT NULL,"
+    " asked INTEGER NOT NULL, right_first INTEGER NOT NULL, timed INTEGER NOT NULL,"
+    " seconds REAL NOT NULL, PRIMARY KEY(day, level, mode, drill, note)) WITHOUT ROWID",
+    "CREATE TABLE note_totals(level INTEGER NOT NULL, mode INTEGER NOT NULL,"
+    " drill INTEGER NOT NULL, note INTEGER NOT NULL, asked INTEGER NOT NULL,"
+    " right_first INTEGER NOT NULL, timed INTEGER NOT NULL, seconds REAL NOT NULL,"
+    " PRIMARY KEY(level, mode, drill, note)) WITHOUT ROWID",
+    // Notes played in place of the one asked, over every attempt; read one note at a time.
+    "CREATE TABLE confusion_days(note INTEGER NOT NULL, day INTEGER NOT NULL,"
+    " level INTEGER NOT NULL, mode INTEGER NOT NULL, drill INTEGER NOT NULL,"
+    " played INTEGER NOT NULL, times INTEGER NOT NULL,"
+    " PRIMARY KEY(note, day, level, mode, drill, played)) WITHOUT ROWID",
+    "CREATE TABLE confusion_totals(note INTEGER NOT NULL, level INTEGER NOT NULL,"
+    " mode INTEGER NOT NULL, drill INTEGER NOT NULL, played INTEGER NOT NULL,"
+    " times INTEGER NOT NULL, PRIMARY KEY(note, level, mode, drill, played)) WITHOUT ROWID",
+    // Each scale or raga asked: its first tries as a note's, and every choice made instead.
+    "CREATE TABLE scale_days(day INTEGER NOT NULL, level INTEGER NOT NULL,"
+    " mode INTEGER NOT NULL, drill INTEGER NOT NULL, name TEXT NOT NULL,"
+    " asked INTEGER NOT NULL, right_first INTEGER NOT NULL, timed INTEGER NOT NULL,"
+    " seconds REAL NOT NULL, PRIMARY KEY(day, level, mode, drill, name)) WITHOUT ROWID",
+    "CREATE TABLE scale_totals(level INTEGER NOT NULL, mode INTEGER NOT NULL,"
+    " drill INTEGER NOT NULL, name TEXT NOT NULL, asked INTEGER NOT NULL,"
+    " right_first INTEGER NOT NULL, timed INTEGER NOT NULL, seconds REAL NOT NULL,"
+    " PRIMARY KEY(level, mode, drill, name)) WITHOUT ROWID",
+    "CREATE TABLE choice_days(day INTEGER NOT NULL, level INTEGER NOT NULL,"
+    " mode INTEGER NOT NULL, drill INTEGER NOT NULL, name TEXT NOT NULL,"
+    " chosen TEXT NOT NULL, times INTEGER NOT NULL,"
+    " PRIMARY KEY(day, level, mode, drill, name, chosen)) WITHOUT ROWID",
+    "CREATE TABLE choice_totals(level INTEGER NOT NULL, mode INTEGER NOT NULL,"
+    " drill INTEGER NOT NULL, name TEXT NOT NULL, chosen TEXT NOT NULL,"
+    " times INTEGER NOT NULL, PRIMARY KEY(level, mode, drill, name, chosen)) WITHOUT ROWID",
+
+    // The answers already in the file.
+    "UPDATE quizzes SET"
+    " asked_questions = (SELECT count(*) FROM questions qu WHERE qu.quiz_id = quizzes.id),"
+    " answers = (SELECT count(*) FROM questions qu JOIN attempts a ON a.question_id = qu.id"
+    " WHERE qu.quiz_id = quizzes.id),"
+    " last_answer_at = (SELECT max(a.answered_at) FROM questions qu JOIN attempts a"
+    " ON a.question_id = qu.id WHERE qu.quiz_id = quizzes.id)",
+    "INSERT INTO note_days(day, level, mode, drill, note, asked, right_first, timed, seconds)"
+    " SELECT " HARMOVO_DAY ", q.level, q.mode, q.drill, n.asked, count(*),"
+    " sum(coalesce(n.played = n.asked, 0)), count(a.seconds), total(a.seconds)"
+    " FROM attempt_notes n JOIN attempts a ON a.id = n.attempt_id"
+    " JOIN questions qu ON qu.id = a.question_id JOIN quizzes q ON q.id = qu.quiz_id"
+    " WHERE a.attempt = 1 GROUP BY 1, 2, 3, 4, 5",
+    "INSERT INTO confusion_days(note, day, level, mode, drill, played, times)"
+    " SELECT n.asked, " HARMOVO_DAY ", q.level, q.mode, q.drill, n.played, count(*)"
+    " FROM attempt_notes n JOIN attempts a ON a.id = n.attempt_id"
+    " JOIN questions qu ON qu.id = a.question_id JOIN quizzes q ON q.id = qu.quiz_id"
+    " WHERE n.played IS NOT NULL AND n.played != n.asked GROUP BY 1, 2, 3, 4, 5, 6",
+    "INSERT INTO scale_days(day, level, mode, drill, name, asked, right_first, timed, seconds)"
+    " SELECT " HARMOVO_DAY ", q.level, q.mode, q.drill, qu.name, sum(a.attempt = 1),"
+    " sum(a.attempt = 1 AND a.right != 0), sum(a.attempt = 1 AND a.seconds IS NOT NULL),"
+    " total(CASE WHEN a.attempt = 1 THEN a.seconds END)"
+    " FROM questions qu JOIN quizzes q ON q.id = qu.quiz_id"
+    " JOIN attempts a ON a.question_id = qu.id"
+    " WHERE qu.name IS NOT NULL GROUP BY 1, 2, 3, 4, 5",
+    "INSERT INTO choice_days(day, level, mode, drill, name, chosen, times)"
+    " SELECT " HARMOVO_DAY ", q.level, q.mode, q.drill, qu.name, a.answer_name, count(*)"
+    " FROM questions qu JOIN quizzes q ON q.id = qu.quiz_id"
+    " JOIN attempts a ON a.question_id = qu.id WHERE qu.name IS NOT NULL"
+    " AND a.answer_name != '' AND a.answer_name != qu.name GROUP BY 1, 2, 3, 4, 5, 6",
+    "INSERT INTO note_totals SELECT level, mode, drill, note, sum(asked), sum(right_first),"
+    " sum(timed), total(seconds) FROM note_days GROUP BY 1, 2, 3, 4",
+    "INSERT INTO confusion_totals SELECT note, level, mode, drill, played, sum(times)"
+    " FROM confusion_days GROUP BY 1, 2, 3, 4, 5",
+    "INSERT INTO scale_totals SELECT level, mode, drill, name, sum(asked), sum(right_first),"
+    " sum(timed), total(seconds) FROM scale_days GROUP BY 1, 2, 3, 4",
+    "INSERT INTO choice_totals SELECT level, mode, drill, name, chosen, sum(times)"
+    " FROM choice_days GROUP BY 1, 2, 3, 4, 5",
+
+    // Every later answer, in its own transaction.
+    "CREATE TRIGGER questions_counted AFTER INSERT ON questions BEGIN"
+    " UPDATE quizzes SET asked_questions = asked_questions + 1 WHERE id = NEW.quiz_id; END",
+    "CREATE TRIGGER attempts_counted AFTER INSERT ON attempts BEGIN"
+    " UPDATE quizzes SET answers = answers + 1,"
+    " last_answer_at = max(coalesce(last_answer_at, NEW.answered_at), NEW.answered_at)"
+    " WHERE id = (SELECT quiz_id FROM questions WHERE id = NEW.question_id);"
+    " INSERT INTO scale_days(day, level, mode, drill, name, asked, right_first, timed, seconds)"
+    " SELECT " HARMOVO_DAY ", q.level, q.mode, q.drill, qu.name, NEW.attempt = 1,"
+    " NEW.attempt = 1 AND NEW.right != 0, NEW.attempt = 1 AND NEW.seconds IS NOT NULL,"
+    " CASE WHEN NEW.attempt = 1 THEN coalesce(NEW.seconds, 0) ELSE 0 END" HARMOVO_OF_QUESTION
+    " AND qu.name IS NOT NULL" HARMOVO_FIGURE_SUMS
+    " INSERT INTO scale_totals(level, mode, drill, name, asked, right_first, timed, seconds)"
+    " SELECT q.level, q.mode, q.drill, qu.name, NEW.attempt = 1,"
+    " NEW.attempt = 1 AND NEW.right != 0, NEW.attempt = 1 AND NEW.seconds IS NOT NULL,"
+    " CASE WHEN NEW.attempt = 1 THEN coalesce(NEW.seconds, 0) ELSE 0 END" HARMOVO_OF_QUESTION
+    " AND qu.name IS NOT NULL" HARMOVO_FIGURE_SUMS
+    " INSERT INTO choice_days(day, level, mode, drill, name, chosen, times)"
+    " SELECT " HARMOVO_DAY ", q.level, q.mode, q.drill, qu.name, NEW.answer_name, 1"
+    HARMOVO_OF_QUESTION " AND qu.name IS NOT NULL AND NEW.answer_name != ''"
+    " AND NEW.answer_name != qu.name" HARMOVO_TIMES_SUM
+    " INSERT INTO choice_totals(level, mode, drill, name, chosen, times)"
+    " SELECT q.level, q.mode, q.drill, qu.name, NEW.answer_name, 1" HARMOVO_OF_QUESTION
+    " AND qu.name IS NOT NULL AND NEW.answer_name != '' AND NEW.answer_name != qu.name"
+    HARMOVO_TIMES_SUM " END",
+    "CREATE TRIGGER attempt_notes_counted AFTER INSERT ON attempt_notes BEGIN"
+    " INSERT INTO note_days(day, level, mode, drill, note, asked, right_first, timed, seconds)"
+    " SELECT " HARMOVO_DAY ", q.level, q.mode, q.drill, NEW.asked, 1,"
+    " coalesce(NEW.played = NEW.asked, 0), a.seconds IS NOT NULL, coalesce(a.seconds, 0)"
+    HARMOVO_OF_ATTEMPT " AND a.attempt = 1" HARMOVO_FIGURE_SUMS
+    " INSERT INTO note_totals(level, mode, drill, note, asked, right_first, timed, seconds)"
+    " SELECT q.level, q.mode, q.drill, NEW.asked, 1,"
+    " coalesce(NEW.played = NEW.asked, 0), a.seconds IS NOT NULL, coalesce(a.seconds, 0)"
+    HARMOVO_OF_ATTEMPT " AND a.attempt = 1" HARMOVO_FIGURE_SUMS
+    " INSERT INTO confusion_days(note, day, level, mode, drill, played, times)"
+    " SELECT NEW.asked, " HARMOVO_DAY ", q.level, q.mode, q.drill, NEW.played, 1"
+    HARMOVO_OF_ATTEMPT " AND NEW.played IS NOT NULL AND NEW.played != NEW.asked"
+    HARMOVO_TIMES_SUM
+    " INSERT INTO confusion_totals(note, level, mode, drill, played, times)"
+    " SELECT NEW.asked, q.level, q.mode, q.drill, NEW.played, 1"
+    HARMOVO_OF_ATTEMPT " AND NEW.played IS NOT NULL AND NEW.played != NEW.asked"
+    HARMOVO_TIMES_SUM " END",
+};
 
 // Step i brings a file from version i to version i + 1. A new version appends a step and
 // never edits an earlier one: files in the wild are at every earlier version.
@@ -72,6 +217,9 @@ const QStringList kSteps[] = {
         // read it alone, without a look at a question row or at the questions of notes.
         "CREATE INDEX questions_named ON questions(quiz_id, name) WHERE name IS NOT NULL",
     },
+    // 3 -> 4: the Statistics window's figures kept as the answers are written, so a record
+    // of years is read in a few hundred rows.
+    kSummaries,
 };
 static_assert(std::size(kSteps) == kVersion, "one migration step per version");
 
@@ -174,13 +322,13 @@ FileKind Inspect(QSqlDatabase& db, QString* error) {
     return FileKind::Foreign;
 }
 
-MigrationResult Migrate(QSqlDatabase& db, QString* error) {
+MigrationResult Migrate(QSqlDatabase& db, QString* error, int target) {
     const int version = FileVersion(db, error);
     if (version < 0)
         return MigrationResult::Failed;
     if (version > kVersion)
         return MigrationResult::Newer;
-    for (int step = version; step < kVersion; ++step) {
+    for (int step = version; step < std::min(target, kVersion); ++step) {
         // IMMEDIATE takes the write lock before reading, so two programs opening the same new
         // file do not both create the tables.
         if (!Run(db, "BEGIN IMMEDIATE", error))
@@ -201,7 +349,7 @@ MigrationResult Migrate(QSqlDatabase& db, QString* error) {
         if (!Run(db, "COMMIT", error))
             return MigrationResult::Failed;
         if (now > step) // another program migrated meanwhile
-            return Migrate(db, error);
+            return Migrate(db, error, target);
     }
     const std::optional<int> id = ReadPragma(db, "application_id", error);
     if (!id)

@@ -27,7 +27,7 @@ class QSqlDatabase;
 
 namespace record {
 
-inline constexpr int kVersion = 3;
+inline constexpr int kVersion = 4;
 inline constexpr std::int32_t kApplicationId = 0x486D766F; // "Hmvo"
 
 enum class FileKind {
@@ -47,8 +47,9 @@ enum class MigrationResult {
     Failed,  // the file could not be read or changed; error says why
 };
 
-// On a file Inspect found New or Ours only: brings its tables up to kVersion and marks it.
-MigrationResult Migrate(QSqlDatabase& db, QString* error);
+// On a file Inspect found New or Ours only: brings its tables up to `version` (kVersion but
+// for tests and benchmarks that make older records) and marks it.
+MigrationResult Migrate(QSqlDatabase& db, QString* error, int version = kVersion);
 
 // The file's user_version, or -1 when it cannot be read.
 int FileVersion(QSqlDatabase& db, QString* error = nullptr);

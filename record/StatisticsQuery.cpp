@@ -1,307 +1,247 @@
 #include "StatisticsQuery.h"
 
-#include "RecordSchema.h"
+#include "FigureSums.h"
+#include "HistoryFigures.h"
+#include "ReadOnlyRecord.h"
 #include "SqlErrorText.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTextStream>
-#include <QTimeZone>
 #include <QVariant>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <map>
 #include <utility>
 
 namespace record {
 
 namespace {
 
-constexpr std::int64_t kDayMs = 24 * 60 * 60 * 1000;
 // A read waits this long for a writer's checkpoint before it gives up.
 constexpr int kBusyMs = 200;
 
-// The quizzes a filter keeps, as a condition on the quizzes table "q" with its values.
-struct SCondition {
-    QString sql;
-    QVariantList values;
-    bool all = true; // every quiz: no condition at all
-};
-
-SCondition Where(const SFilter& filter, bool withRange) {
-    QStringList terms;
-    SCondition condition;
-    if (withRange && filter.range != DateRange::All) {
-        const int days = filter.range == DateRange::Last7Days ? 7 : 30;
-        terms << "q.started_at >= ?";
-        condition.values << qint64(filter.now - days * kDayMs);
-    }
-    if (filter.level) {
-        terms << "q.level = ?";
-        condition.values << *filter.level;
-    }
-    if (filter.mode) {
-        terms << "q.mode = ?";
-        condition.values << *filter.mode;
-    }
-    if (filter.drillsOnly)
-        terms << "q.drill = 1";
-    if (filter.scalesOnly)
-        terms << "q.level >= 4";
-    condition.all = terms.isEmpty();
-    condition.sql = condition.all ? QStringLiteral("1") : terms.join(" AND ");
-    return condition;
-}
-
-// The quiz "q" has at least one answer.
-constexpr char kAnswered[] = "EXISTS(SELECT 1 FROM questions qu"
-                             " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id)";
+// The quiz "q" has at least one answer, as the answers themselves tell.
+constexpr char kHasAnswers[] = "EXISTS(SELECT 1 FROM questions qu"
+                               " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id)";
 
 QString IsoUtc(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
+// The quizzes a filter keeps, date range included, as a condition on the quiz "q"; `to`
+// ends the span early (the part of a day read from the answers).
+SCondition QuizCondition(const SFilter& filter, std::optional<std::int64_t> to = {}) {
+    SCondition where = FilterCondition(filter, "q");
+    const SSpan span = SpanOf(filter);
+    if (!span.all)
+        where.Add("q.started_at >= ?", qint64(span.from));
+    if (to)
+        where.Add("q.started_at < ?", qint64(*to));
+    return where;
+}
+
+// The summary rows "s" a filter keeps, of the `_totals` table or (with a date range) of the
+// whole days of the `_days` table.
+struct SSummary {
+    QString table;
+    SCondition where;
+};
+SSummary SummaryOf(const QString& name, const SFilter& filter) {
+    SSummary summary{name + "_totals", FilterCondition(filter, "s")};
+    if (const SSpan span = SpanOf(filter); !span.all) {
+        summary.table = name + "_days";
+        summary.where.Add("s.day >= ?", qint64(span.firstDay));
+    }
+    return summary;
+}
+
 } // namespace
 
-CStatisticsQuery::CStatisticsQuery(const QString& path) {
-    static std::atomic<int> serial{0};
-    m_connection = QString("harmovo-statistics-%1").arg(++serial);
-    // A file not there yet is a learner who has not answered anything: an empty record. A
-    // read-only open would fail on it, and must never create it.
-    if (!QFileInfo::exists(path))
-        return;
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QString("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMs));
-    if (!db.open()) {
-        m_problem = "the file cannot be read (" + SqlErrorText(db.lastError()) + ")";
-        return;
-    }
-    QString error;
-    const int version = FileVersion(db, &error);
-    if (version < 0)
-        m_problem = "the file cannot be read (" + error + ")";
-    else if (version > kVersion)
-        m_problem = "the file was written by a newer version of Harmovo";
-    else if (version == kVersion)
-        m_tables = true;
-    // Version 0: a file created but not yet given its tables, still an empty record.
-}
+CStatisticsQuery::CStatisticsQuery(const QString& path, Source source)
+    : m_record(std::make_unique<CReadOnlyRecord>(path, "harmovo-statistics", kBusyMs)),
+      m_source(source) {}
 
-CStatisticsQuery::~CStatisticsQuery() {
-    if (QSqlDatabase::contains(m_connection)) {
-        QSqlDatabase::database(m_connection, false).close();
-        QSqlDatabase::removeDatabase(m_connection);
-    }
-}
+CStatisticsQuery::~CStatisticsQuery() = default;
 
 bool CStatisticsQuery::IsOpen() const {
-    return m_problem.isEmpty();
+    return m_record->IsOpen();
 }
 
 QString CStatisticsQuery::Problem() const {
-    return m_problem;
+    return m_record->Problem();
+}
+
+void CStatisticsQuery::Interrupt() {
+    m_record->Interrupt();
+}
+
+bool CStatisticsQuery::Failed(const QSqlError& error) {
+    m_record->SetProblem("the file cannot be read (" + SqlErrorText(error) + ")");
+    return false;
 }
 
 bool CStatisticsQuery::Run(QSqlQuery& query, const QString& sql, const QVariantList& values) {
-    if (!query.prepare(sql)) {
-        m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
-        return false;
-    }
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return Failed(query.lastError());
     for (const QVariant& value : values)
         query.addBindValue(value);
-    if (!query.exec()) {
-        m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
-        return false;
-    }
+    if (!query.exec())
+        return Failed(query.lastError());
     return true;
 }
 
 bool CStatisticsQuery::CanRead() const {
-    return m_tables && m_problem.isEmpty();
+    return m_record->HasTables();
+}
+
+QString CStatisticsQuery::Answered() const {
+    return m_source == Source::Summaries ? QStringLiteral("q.answers > 0")
+                                         : QString(kHasAnswers);
 }
 
 bool CStatisticsQuery::IsEmpty() {
     if (!CanRead())
         return true;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
+    QSqlQuery query(m_record->Database());
     if (!Run(query, "SELECT EXISTS(SELECT 1 FROM attempts)", {}) || !query.next())
         return true;
     return !query.value(0).toBool();
 }
 
 std::vector<SNoteFigures> CStatisticsQuery::NoteFigures(const SFilter& filter) {
-    std::vector<SNoteFigures> figures;
     if (!CanRead())
-        return figures;
-    const SCondition where = Where(filter, true);
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    // The notes are summed here rather than by GROUP BY: SQLite would sort every row of a
-    // large record to group a hundred notes, which costs more than the reading. CROSS JOIN
-    // keeps the order written, each step a lookup near the one before.
-    QString sql;
-    if (where.all) {
-        // Every quiz: the attempts as written, their notes beside them.
-        sql = "SELECT n.asked, n.played = n.asked, a.seconds"
-              " FROM attempts a CROSS JOIN attempt_notes n"
-              " WHERE a.attempt = 1 AND n.attempt_id = a.id";
-    } else {
-        // From the quizzes kept (by their start for a date range) inward.
-        sql = "SELECT n.asked, n.played = n.asked, a.seconds"
-              " FROM quizzes q"
-              " CROSS JOIN questions qu CROSS JOIN attempts a"
-              " CROSS JOIN attempt_notes n"
-              " WHERE qu.quiz_id = q.id AND a.question_id = qu.id AND a.attempt = 1"
-              " AND n.attempt_id = a.id AND " +
-              where.sql;
+        return {};
+    QSqlDatabase db = m_record->Database();
+    NoteSums sums{};
+    QSqlError failure;
+    const SSpan span = SpanOf(filter);
+    if (m_source == Source::Answers) {
+        if (!AddNoteSums(db, QuizCondition(filter), sums, &failure))
+            return Failed(failure), std::vector<SNoteFigures>{};
+        return NoteFiguresOf(sums);
     }
-    if (!Run(query, sql, where.values))
-        return figures;
-    struct SSums {
-        int asked = 0;
-        int right = 0;
-        int timed = 0;
-        double seconds = 0.0;
-    };
-    std::array<SSums, 128> sums{};
+    const SSummary summary = SummaryOf("note", filter);
+    QSqlQuery query(db);
+    if (!Run(query,
+             "SELECT s.note, sum(s.asked), sum(s.right_first), sum(s.timed), total(s.seconds)"
+             " FROM " + summary.table + " s WHERE " + summary.where.Sql() + " GROUP BY s.note",
+             summary.where.values))
+        return {};
     while (query.next()) {
         const int note = query.value(0).toInt();
         if (note < 0 || note >= int(sums.size()))
             continue;
-        SSums& s = sums[std::size_t(note)];
-        ++s.asked;
-        s.right += query.value(1).toInt();
-        // The attempt's seconds count once per note, so a chord's time weighs on each note.
-        if (const QVariant seconds = query.value(2); !seconds.isNull()) {
-            ++s.timed;
-            s.seconds += seconds.toDouble();
-        }
+        SNoteSums& s = sums[std::size_t(note)];
+        s.asked += query.value(1).toInt();
+        s.right += query.value(2).toInt();
+        s.timed += query.value(3).toInt();
+        s.seconds += query.value(4).toDouble();
     }
-    if (query.lastError().isValid()) {
-        m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
-        return {};
-    }
-    for (std::size_t note = 0; note < sums.size(); ++note) {
-        const SSums& s = sums[note];
-        if (s.asked == 0)
-            continue;
-        SNoteFigures f;
-        f.note = int(note);
-        f.asked = s.asked;
-        f.rightFirstTime = s.right;
-        if (s.timed > 0)
-            f.meanSeconds = s.seconds / s.timed;
-        figures.push_back(f);
-    }
-    return figures;
+    if (query.lastError().isValid())
+        return Failed(query.lastError()), std::vector<SNoteFigures>{};
+    if (!span.all && span.CutsADay() &&
+        !AddNoteSums(db, QuizCondition(filter, span.FirstDayMs()), sums, &failure))
+        return Failed(failure), std::vector<SNoteFigures>{};
+    return NoteFiguresOf(sums);
 }
 
 std::vector<SConfusion> CStatisticsQuery::Confusions(int note, const SFilter& filter) {
-    std::vector<SConfusion> confusions;
     if (!CanRead())
-        return confusions;
-    const SCondition where = Where(filter, true);
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    // From the notes asked (their index) out to the quizzes, so only the note's rows are read.
-    const QString sql = "SELECT n.played, count(*) AS times"
-                        " FROM attempt_notes n"
-                        " JOIN attempts a ON a.id = n.attempt_id"
-                        " JOIN questions qu ON qu.id = a.question_id"
-                        " JOIN quizzes q ON q.id = qu.quiz_id"
-                        " WHERE n.asked = ? AND n.played IS NOT NULL AND n.played != n.asked"
-                        " AND " +
-                        where.sql + " GROUP BY n.played ORDER BY times DESC, n.played";
+        return {};
+    QSqlDatabase db = m_record->Database();
+    ConfusionSums sums;
+    QSqlError failure;
+    const SSpan span = SpanOf(filter);
+    if (m_source == Source::Answers) {
+        if (!AddConfusions(db, note, QuizCondition(filter), sums, &failure))
+            return Failed(failure), std::vector<SConfusion>{};
+        return ConfusionsOf(sums);
+    }
+    const SSummary summary = SummaryOf("confusion", filter);
+    QSqlQuery query(db);
     QVariantList values{note};
-    values += where.values;
-    if (!Run(query, sql, values))
-        return confusions;
+    values += summary.where.values;
+    if (!Run(query,
+             "SELECT s.played, sum(s.times) FROM " + summary.table + " s WHERE s.note = ? AND " +
+                 summary.where.Sql() + " GROUP BY s.played",
+             values))
+        return {};
     while (query.next())
-        confusions.push_back({query.value(0).toInt(), query.value(1).toInt()});
-    return confusions;
+        sums[query.value(0).toInt()] += query.value(1).toInt();
+    if (query.lastError().isValid())
+        return Failed(query.lastError()), std::vector<SConfusion>{};
+    if (!span.all && span.CutsADay() &&
+        !AddConfusions(db, note, QuizCondition(filter, span.FirstDayMs()), sums, &failure))
+        return Failed(failure), std::vector<SConfusion>{};
+    return ConfusionsOf(sums);
 }
 
 std::vector<SScaleFigures> CStatisticsQuery::ScaleFigures(const SFilter& filter) {
-    std::vector<SScaleFigures> figures;
     if (!CanRead())
-        return figures;
-    const SCondition where = Where(filter, true);
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    // Only named questions are read, through their partial index in the order they were
-    // asked; a record of single notes costs nothing here. Every attempt is read for the choices made instead, the first
-    // ones for the figures.
-    const QString sql = "SELECT q.mode, qu.name, a.attempt, a.right, a.seconds, a.answer_name"
-                        " FROM questions qu"
-                        " JOIN quizzes q ON q.id = qu.quiz_id"
-                        " JOIN attempts a ON a.question_id = qu.id"
-                        " WHERE qu.name IS NOT NULL AND " +
-                        where.sql;
-    if (!Run(query, sql, where.values))
-        return figures;
-    struct SSums {
-        SScaleFigures figures;
-        int timed = 0;
-        double seconds = 0.0;
-        std::map<QString, int> instead;
-    };
-    std::map<std::pair<int, QString>, SSums> sums;
-    while (query.next()) {
-        const int mode = query.value(0).toInt();
-        const QString name = query.value(1).toString();
-        SSums& s = sums[{mode, name}];
-        if (query.value(2).toInt() == 1) {
-            ++s.figures.asked;
-            s.figures.rightFirstTime += query.value(3).toInt() != 0 ? 1 : 0;
-            if (const QVariant seconds = query.value(4); !seconds.isNull()) {
-                ++s.timed;
-                s.seconds += seconds.toDouble();
-            }
-        }
-        const QString chosen = query.value(5).toString();
-        if (!chosen.isEmpty() && chosen != name)
-            ++s.instead[chosen];
-    }
-    if (query.lastError().isValid()) {
-        m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
         return {};
+    QSqlDatabase db = m_record->Database();
+    ScaleSums sums;
+    QSqlError failure;
+    const SSpan span = SpanOf(filter);
+    if (m_source == Source::Answers) {
+        if (!AddScaleSums(db, QuizCondition(filter), sums, &failure))
+            return Failed(failure), std::vector<SScaleFigures>{};
+        return ScaleFiguresOf(sums);
     }
-    for (auto& [key, s] : sums) {
-        SScaleFigures f = s.figures;
-        f.mode = key.first;
-        f.name = key.second;
-        if (s.timed > 0)
-            f.meanSeconds = s.seconds / s.timed;
-        for (const auto& [chosen, count] : s.instead) {
-            if (count > f.chosenInsteadCount) {
-                f.chosenInstead = chosen;
-                f.chosenInsteadCount = count;
-            }
+    {
+        const SSummary summary = SummaryOf("scale", filter);
+        QSqlQuery query(db);
+        if (!Run(query,
+                 "SELECT s.mode, s.name, sum(s.asked), sum(s.right_first), sum(s.timed),"
+                 " total(s.seconds) FROM " +
+                     summary.table + " s WHERE " + summary.where.Sql() +
+                     " GROUP BY s.mode, s.name",
+                 summary.where.values))
+            return {};
+        while (query.next()) {
+            SScaleSums& s = sums[{query.value(0).toInt(), query.value(1).toString()}];
+            s.asked += query.value(2).toInt();
+            s.right += query.value(3).toInt();
+            s.timed += query.value(4).toInt();
+            s.seconds += query.value(5).toDouble();
         }
-        figures.push_back(f);
+        if (query.lastError().isValid())
+            return Failed(query.lastError()), std::vector<SScaleFigures>{};
     }
-    return figures;
+    {
+        const SSummary summary = SummaryOf("choice", filter);
+        QSqlQuery query(db);
+        if (!Run(query,
+                 "SELECT s.mode, s.name, s.chosen, sum(s.times) FROM " + summary.table +
+                     " s WHERE " + summary.where.Sql() + " GROUP BY s.mode, s.name, s.chosen",
+                 summary.where.values))
+            return {};
+        while (query.next())
+            sums[{query.value(0).toInt(), query.value(1).toString()}]
+                .instead[query.value(2).toString()] += query.value(3).toInt();
+        if (query.lastError().isValid())
+            return Failed(query.lastError()), std::vector<SScaleFigures>{};
+    }
+    if (!span.all && span.CutsADay() &&
+        !AddScaleSums(db, QuizCondition(filter, span.FirstDayMs()), sums, &failure))
+        return Failed(failure), std::vector<SScaleFigures>{};
+    return ScaleFiguresOf(sums);
 }
 
 std::vector<SQuizPoint> CStatisticsQuery::Progress(const SFilter& filter) {
     std::vector<SQuizPoint> points;
     if (!CanRead())
         return points;
-    const SCondition where = Where(filter, true);
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
+    const SCondition where = QuizCondition(filter);
+    QSqlQuery query(m_record->Database());
     const QString sql = "SELECT q.started_at, q.accuracy, q.efficiency FROM quizzes q"
                         " WHERE " +
-                        where.sql + " AND " + kAnswered + " ORDER BY q.started_at, q.id";
+                        where.Sql() + " AND " + Answered() + " ORDER BY q.started_at, q.id";
     if (!Run(query, sql, where.values))
         return points;
     while (query.next()) {
@@ -311,6 +251,8 @@ std::vector<SQuizPoint> CStatisticsQuery::Progress(const SFilter& filter) {
         point.efficiency = query.value(2).isNull() ? 1.0 : query.value(2).toDouble();
         points.push_back(point);
     }
+    if (query.lastError().isValid())
+        return Failed(query.lastError()), std::vector<SQuizPoint>{};
     return points;
 }
 
@@ -318,21 +260,24 @@ STotals CStatisticsQuery::Totals(const SFilter& filter) {
     STotals totals;
     if (!CanRead())
         return totals;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase db = m_record->Database();
     {
-        const SCondition where = Where(filter, true);
+        const SCondition where = QuizCondition(filter);
         QSqlQuery query(db);
-        query.setForwardOnly(true);
-        // A quiz never ended (the program closed mid-quiz) lasted until its last answer;
-        // coalesce looks for that answer only then.
+        // A quiz never ended (the program closed mid-quiz) lasted until its last answer.
         const QString sql =
-            "SELECT count(*),"
-            " total((SELECT count(*) FROM questions qu WHERE qu.quiz_id = q.id)),"
-            " total(coalesce(q.ended_at, (SELECT max(a.answered_at) FROM questions qu"
-            " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id), q.started_at)"
-            " - q.started_at)"
-            " FROM quizzes q WHERE " +
-            where.sql + " AND " + kAnswered;
+            m_source == Source::Summaries
+                ? "SELECT count(*), total(q.asked_questions),"
+                  " total(coalesce(q.ended_at, q.last_answer_at, q.started_at) - q.started_at)"
+                  " FROM quizzes q WHERE " +
+                      where.Sql() + " AND " + Answered()
+                : "SELECT count(*),"
+                  " total((SELECT count(*) FROM questions qu WHERE qu.quiz_id = q.id)),"
+                  " total(coalesce(q.ended_at, (SELECT max(a.answered_at) FROM questions qu"
+                  " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id),"
+                  " q.started_at) - q.started_at)"
+                  " FROM quizzes q WHERE " +
+                      where.Sql() + " AND " + Answered();
         if (!Run(query, sql, where.values) || !query.next())
             return totals;
         totals.quizzes = query.value(0).toInt();
@@ -342,24 +287,28 @@ STotals CStatisticsQuery::Totals(const SFilter& filter) {
     {
         // The streak is about the days up to today, whatever span the other figures cover:
         // "the last 7 days" must not cut a longer run short. Level and mode still apply.
-        const SCondition where = Where(filter, false);
+        // Each local day once (floored before 1970, as LocalDay does): a few rows a year.
+        const SCondition where = FilterCondition(filter, "q");
         QSqlQuery query(db);
-        query.setForwardOnly(true);
-        const QString sql = "SELECT DISTINCT q.started_at, q.utc_offset FROM quizzes q WHERE " +
-                            where.sql + " AND " + kAnswered;
+        const QString local = "(q.started_at + q.utc_offset * 1000)";
+        const QString sql = "SELECT DISTINCT " + local + " / 86400000 - (" + local +
+                            " % 86400000 < 0) FROM quizzes q WHERE " +
+                            where.Sql() + " AND " + Answered();
         if (!Run(query, sql, where.values))
             return totals;
         std::vector<std::int64_t> days;
         while (query.next())
-            days.push_back(LocalDay(query.value(0).toLongLong(), query.value(1).toInt()));
+            days.push_back(query.value(0).toLongLong());
+        if (query.lastError().isValid())
+            return Failed(query.lastError()), totals;
         totals.streakDays = Streak(std::move(days), LocalDay(filter.now, filter.utcOffset));
     }
     return totals;
 }
 
 bool CStatisticsQuery::ExportCsv(const QString& file, QString* error, const SCsvNames& names) {
-    if (!m_problem.isEmpty()) {
-        *error = m_problem;
+    if (!IsOpen()) {
+        *error = Problem();
         return false;
     }
     QSaveFile out(file);
@@ -393,8 +342,7 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error, const SCsv
                              "answer named"};
     stream << header.join(',') << "\r\n";
     if (CanRead()) {
-        QSqlQuery query(QSqlDatabase::database(m_connection, false));
-        query.setForwardOnly(true);
+        QSqlQuery query(m_record->Database());
         // Attempts in the order they were given, which their ids keep without a sort.
         const QString sql = "SELECT q.started_at, q.level, q.mode, q.instrument, q.output_device,"
                             " qu.number, qu.notes, a.attempt, a.answered_at, a.answer, a.right,"
@@ -404,7 +352,7 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error, const SCsv
                             " JOIN quizzes q ON q.id = qu.quiz_id"
                             " ORDER BY a.id";
         if (!Run(query, sql, {})) {
-            *error = m_problem;
+            *error = Problem();
             out.cancelWriting();
             return false;
         }
@@ -433,8 +381,8 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error, const SCsv
                    << "\r\n";
         }
         if (query.lastError().isValid()) {
-            m_problem = "the file cannot be read (" + SqlErrorText(query.lastError()) + ")";
-            *error = m_problem;
+            Failed(query.lastError());
+            *error = Problem();
             out.cancelWriting();
             return false;
         }

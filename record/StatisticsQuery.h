@@ -2,9 +2,11 @@
 // Reads the learning record for the Statistics window: the figures of each note (the piano
 // map), what was played in place of a note (the confusion map), each quiz's accuracy and
 // efficiency over time (the progress chart) and the totals. Every read takes the window's
-// filters. Each is one indexed query, so the window opens fast on a large record.
+// filters. The figures come from summaries kept as the answers are written (a few hundred
+// rows whatever the record's size), the progress and totals from the quizzes' own rows.
 //
 // Reads through a connection of its own: the record's writer keeps writing (WAL) meanwhile.
+// One thread per object (Interrupt aside).
 
 #include "RecordTypes.h"
 
@@ -13,9 +15,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace record {
@@ -88,10 +92,16 @@ struct SCsvNames {
     std::function<QString(int mode, const Notes& notes)> notes;
 };
 
+class CReadOnlyRecord;
+
 class CStatisticsQuery {
 public:
+    // Where the figures are read from: the summaries, or every answer (the same figures,
+    // slowly; what the summaries are checked against).
+    enum class Source { Summaries, Answers };
+
     // Opens the record file read-only on a connection of its own.
-    explicit CStatisticsQuery(const QString& path);
+    explicit CStatisticsQuery(const QString& path, Source source = Source::Summaries);
     ~CStatisticsQuery();
     CStatisticsQuery(const CStatisticsQuery&) = delete;
     CStatisticsQuery& operator=(const CStatisticsQuery&) = delete;
@@ -119,14 +129,19 @@ public:
     // be written.
     bool ExportCsv(const QString& file, QString* error, const SCsvNames& names = {});
 
+    // From any thread: the read under way fails at once (its result is not wanted).
+    void Interrupt();
+
 private:
     bool CanRead() const;
     // Prepares, binds and runs; on failure Problem() says why.
     bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values);
+    bool Failed(const QSqlError& error);
+    // The quizzes with at least one answer, as a condition on the quiz "q".
+    QString Answered() const;
 
-    QString m_connection;
-    QString m_problem;
-    bool m_tables = false; // the file has the current tables (else it reads as empty)
+    std::unique_ptr<CReadOnlyRecord> m_record;
+    Source m_source;
 };
 
 // Days practised in a row: the run of consecutive local days (day numbers since the epoch)

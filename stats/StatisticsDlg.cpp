@@ -121,6 +121,8 @@ CStatisticsDlg::CStatisticsDlg(const QString& recordPath, SStatisticsOptions opt
     if (m_options.noteName)
         m_map->SetNoteNamer(m_options.noteName);
     resize(860, 690);
+    m_worker = std::make_unique<record::CStatisticsWorker>(
+        [this](const record::SStatisticsResult& result) { Show(result); });
     Read();
 }
 
@@ -325,53 +327,77 @@ void CStatisticsDlg::showEvent(QShowEvent* event) {
 
 void CStatisticsDlg::Read() {
     m_stale = false;
-    // A new reader each time: the file may have appeared, or been replaced, since.
-    m_query.reset();
-    m_query = std::make_unique<record::CStatisticsQuery>(m_path);
-    if (!m_query->IsOpen())
-        return ShowProblem(m_query->Problem());
-    const bool empty = m_query->IsEmpty();
-    if (!m_query->IsOpen())
-        return ShowProblem(m_query->Problem());
+    m_need |= kNeedFigures | kNeedConfusions | kNeedScales;
+    Ask();
+}
+
+void CStatisticsDlg::Ask() {
+    record::SStatisticsRequest request;
+    request.path = m_path;
+    request.filter = Filter();
+    request.figures = (m_need & kNeedFigures) != 0;
+    if (m_need & (kNeedFigures | kNeedConfusions))
+        request.note = m_map->SelectedNote();
+    request.scales = (m_need & kNeedScales) && m_tabs->currentWidget() == m_scalesTab;
+    m_worker->Request(request);
+}
+
+bool CStatisticsDlg::IsReading() const {
+    return m_worker->IsBusy();
+}
+
+void CStatisticsDlg::Show(const record::SStatisticsResult& result) {
+    // Everything asked for is here: the newest request asked for all that was still missing.
+    m_need = 0;
+    if (!result.problem.isEmpty()) {
+        ShowProblem(result.problem);
+        // The next reading brings everything back once the file can be read.
+        m_need = kNeedFigures | kNeedConfusions | kNeedScales;
+        emit FiguresShown();
+        return;
+    }
+    if (result.request.figures)
+        ShowFigures(result);
+    if (CurrentPage() == Page::Figures) {
+        if (result.request.note && result.request.note == m_map->SelectedNote()) {
+            m_confusions = result.confusions;
+            m_confusionsOf = result.request.note;
+        }
+        ShowConfusionList();
+        if (result.request.scales) {
+            m_scales->SetFigures(result.scales);
+            m_scales->setVisible(!result.scales.empty());
+            m_noScale->setVisible(result.scales.empty());
+        } else if (result.request.figures) {
+            m_need |= kNeedScales; // read when their tab is shown
+        }
+    }
+    emit FiguresShown();
+}
+
+void CStatisticsDlg::ShowFigures(const record::SStatisticsResult& result) {
     for (QWidget* control : {static_cast<QWidget*>(m_level), static_cast<QWidget*>(m_mode),
                              static_cast<QWidget*>(m_range), static_cast<QWidget*>(m_export)})
-        control->setEnabled(!empty);
-    if (empty) {
+        control->setEnabled(!result.empty);
+    if (result.empty) {
         m_pages->setCurrentWidget(m_emptyPage);
         return;
     }
-
-    const record::SFilter filter = Filter();
-    const auto figures = m_query->NoteFigures(filter);
-    const auto progress = m_query->Progress(filter);
-    const record::STotals totals = m_query->Totals(filter);
-    if (!m_query->IsOpen())
-        return ShowProblem(m_query->Problem());
-
-    m_quizzes->setText(QString::number(totals.quizzes));
-    m_questions->setText(QString::number(totals.questions));
-    m_practice->setText(stats::PracticeTimeText(totals.practiceMs));
-    m_streak->setText(QString::number(totals.streakDays));
-    m_map->SetFigures(figures);
-    m_chart->SetPoints(progress);
-    m_chart->setVisible(!progress.empty());
-    m_noQuiz->setVisible(progress.empty());
+    m_quizzes->setText(QString::number(result.totals.quizzes));
+    m_questions->setText(QString::number(result.totals.questions));
+    m_practice->setText(stats::PracticeTimeText(result.totals.practiceMs));
+    m_streak->setText(QString::number(result.totals.streakDays));
+    m_map->SetFigures(result.figures);
+    m_chart->SetPoints(result.progress);
+    m_chart->setVisible(!result.progress.empty());
+    m_noQuiz->setVisible(result.progress.empty());
     m_pages->setCurrentWidget(m_figuresPage);
-    ShowConfusions();
-    m_scalesStale = true;
-    ShowScales();
 }
 
 void CStatisticsDlg::ShowScales() {
-    if (!m_scalesStale || m_tabs->currentWidget() != m_scalesTab || !m_query || !m_query->IsOpen())
+    if (!(m_need & kNeedScales) || m_tabs->currentWidget() != m_scalesTab)
         return;
-    m_scalesStale = false;
-    const auto scales = m_query->ScaleFigures(Filter());
-    if (!m_query->IsOpen())
-        return ShowProblem(m_query->Problem());
-    m_scales->SetFigures(scales);
-    m_scales->setVisible(!scales.empty());
-    m_noScale->setVisible(scales.empty());
+    Ask();
 }
 
 void CStatisticsDlg::ShowProblem(const QString& problem) {
@@ -386,19 +412,33 @@ void CStatisticsDlg::ShowProblem(const QString& problem) {
 }
 
 void CStatisticsDlg::ShowConfusions() {
+    // A key clicked: its confusions are read; until they come, the list says whose they are.
+    m_confusions.clear();
+    m_confusionsOf.reset();
+    ShowConfusionList();
+    if (m_map->SelectedNote()) {
+        m_need |= kNeedConfusions;
+        Ask();
+    }
+}
+
+void CStatisticsDlg::ShowConfusionList() {
     m_confusionList->clear();
     const std::optional<int> note = m_map->SelectedNote();
-    if (!note || !m_query) {
+    if (!note) {
         m_confusionTitle->setText("Click a key to see what was played in its place.");
         m_map->SetConfusions({});
         return;
     }
-    const auto confusions = m_query->Confusions(*note, Filter());
-    m_map->SetConfusions(confusions);
     m_confusionTitle->setText(QString("Played instead of %1:").arg(m_map->NoteName(*note)));
-    for (const record::SConfusion& c : confusions)
+    if (m_confusionsOf != note) {
+        m_map->SetConfusions({});
+        return;
+    }
+    m_map->SetConfusions(m_confusions);
+    for (const record::SConfusion& c : m_confusions)
         m_confusionList->addItem(stats::ConfusionText(m_map->NoteName(c.played), c.count));
-    if (confusions.empty()) {
+    if (m_confusions.empty()) {
         auto* nothing = new QListWidgetItem("Nothing else so far.");
         nothing->setFlags(Qt::NoItemFlags);
         m_confusionList->addItem(nothing);
@@ -411,7 +451,7 @@ void CStatisticsDlg::SetDrillPlan(const stats::SDrillPlan& plan) {
 
 void CStatisticsDlg::SetNoteNamer(stats::NoteNamer namer) {
     m_map->SetNoteNamer(std::move(namer));
-    ShowConfusions();
+    ShowConfusionList();
 }
 
 record::SCsvNames CStatisticsDlg::CsvNames() const {

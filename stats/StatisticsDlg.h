@@ -2,9 +2,12 @@
 // The Statistics window: reads the learning record and shows, for the filters chosen, the
 // totals, the piano map of each note's first-try accuracy with its confusions, and each
 // quiz's progress; exports the whole record as CSV. Non-modal: the caller show()s it and
-// calls Refresh() after each answer recorded. All reading goes through CStatisticsQuery.
+// calls Refresh() after each answer recorded. The record is read on a worker thread: the
+// window shows at once, and its figures when they are read; a newer reading (filters
+// changed, another answer) supersedes an older one.
 
 #include "record/StatisticsQuery.h"
+#include "record/StatisticsWorker.h"
 #include "stats/DrillPlan.h"
 #include "stats/StatisticsOptions.h"
 
@@ -47,12 +50,23 @@ public:
 
     enum class Page { Figures, Empty, Problem };
     Page CurrentPage() const;
+    // A reading asked for has not been shown yet.
+    bool IsReading() const;
+
+signals:
+    // The figures of the newest reading are shown.
+    void FiguresShown();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void Read();
+    // Asks the worker for what is still to be shown (m_need), the newest filters applying.
+    void Ask();
+    void Show(const record::SStatisticsResult& result);
+    void ShowFigures(const record::SStatisticsResult& result);
+    void ShowConfusionList();
     void BuildFilters(class QHBoxLayout& row);
     QWidget* BuildFiguresPage();
     QWidget* BuildMessagePage(QLabel*& title, QLabel*& detail, const QString& name);
@@ -67,7 +81,13 @@ private:
 
     QString m_path;
     SStatisticsOptions m_options;
-    std::unique_ptr<record::CStatisticsQuery> m_query;
+    // What a reading is still to bring: the figures, the selected note's confusions, the
+    // scales. A newer request asks for everything an abandoned one was to bring.
+    enum Need { kNeedFigures = 1, kNeedConfusions = 2, kNeedScales = 4 };
+    int m_need = 0;
+    bool m_shown = false; // figures were shown once: a problem read later replaces them
+    std::vector<record::SConfusion> m_confusions;
+    std::optional<int> m_confusionsOf;
 
     QComboBox* m_level = nullptr;
     QComboBox* m_mode = nullptr;
@@ -90,11 +110,12 @@ private:
     class QTabWidget* m_tabs = nullptr;
     QWidget* m_scalesTab = nullptr;
     CScaleTable* m_scales = nullptr;
-    bool m_scalesStale = true;
     QLabel* m_noScale = nullptr;
     CDrillPlanView* m_plan = nullptr;
     QLabel* m_noQuiz = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_export = nullptr;
     bool m_stale = false; // a Refresh came while hidden
+    // Last: its thread ends before the widgets it reports to go.
+    std::unique_ptr<record::CStatisticsWorker> m_worker;
 };

@@ -1,7 +1,7 @@
 // How long the Statistics window takes to open on a record of 100,000 answers (its target is
-// 200 ms: constructed, read with the widest filters, shown and painted), and each of the
-// record's reads alone. The record is generated once, before anything is measured, straight
-// into the record's own tables.
+// 200 ms: constructed, read with the widest filters, shown and painted with its figures), and
+// each of the record's reads alone. The record is generated once, before anything is
+// measured, straight into the record's own tables.
 #include "record/RecordSchema.h"
 #include "record/StatisticsQuery.h"
 #include "stats/NoteMapPiano.h"
@@ -209,8 +209,13 @@ void BM_OpenWindow(benchmark::State& state) {
             ->viewport()
             ->installEventFilter(&chartPaints);
         dlg.show();
-        while (mapPaints.m_paints == 0 || chartPaints.m_paints == 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The figures are read on a thread of their own: until they are shown and painted.
+        while (dlg.IsReading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const int painted = mapPaints.m_paints;
+        dlg.findChild<CNoteMapPiano*>("noteMap")->update();
+        while (mapPaints.m_paints == painted || chartPaints.m_paints == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         if (dlg.CurrentPage() != CStatisticsDlg::Page::Figures)
             state.SkipWithError("the window did not show the record's figures");
@@ -223,8 +228,11 @@ void BM_Refresh(benchmark::State& state) {
     CStatisticsDlg dlg(Record().Path(), Options());
     dlg.show();
     QCoreApplication::processEvents();
-    for (auto _ : state)
-        dlg.Refresh();
+    for (auto _ : state) {
+        dlg.Refresh(); // until the figures read again are shown
+        while (dlg.IsReading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
 }
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMillisecond);
 

@@ -162,11 +162,17 @@ TEST_F(RecordInWindowTest, TheStatisticsWindowFollowsTheQuiz) {
     ASSERT_NE(statistics, nullptr);
     EXPECT_TRUE(statistics->isVisible());
     EXPECT_FALSE(statistics->isModal());
+    // The record is read on a thread of the window's own.
+    const auto read = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !statistics->IsReading(); }, 30000));
+    };
+    read();
     EXPECT_EQ(statistics->CurrentPage(), CStatisticsDlg::Page::Empty);
 
     ASSERT_TRUE(AskFirstQuestion());
     const std::uint8_t note = CurrentNote();
     Answer(note);
+    read();
     EXPECT_EQ(statistics->CurrentPage(), CStatisticsDlg::Page::Figures);
     EXPECT_EQ(statistics->findChild<QLabel*>("quizzesValue")->text(), "1");
     EXPECT_EQ(statistics->findChild<QLabel*>("questionsValue")->text(), "1");

@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QtCharts/QChart>
@@ -114,7 +115,13 @@ protected:
         auto dlg = std::make_unique<CStatisticsDlg>(path, std::move(options));
         dlg->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        Settle(*dlg);
         return dlg;
+    }
+    // Until the window shows the figures of its newest reading (it reads on a thread of its
+    // own); the time-out only ends a test that would otherwise hang.
+    static void Settle(CStatisticsDlg& dlg) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.IsReading(); }, 30000));
     }
     std::unique_ptr<CStatisticsDlg> Open() { return Open(m_record.Path(), Options()); }
 
@@ -143,6 +150,7 @@ protected:
         const int index = box->findText(text);
         ASSERT_GE(index, 0) << text.toStdString();
         box->setCurrentIndex(index);
+        Settle(dlg);
     }
     static std::vector<std::string> ConfusionLines(CStatisticsDlg& dlg) {
         std::vector<std::string> lines;

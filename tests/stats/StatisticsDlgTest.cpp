@@ -30,6 +30,7 @@ TEST_F(StatisticsDlgTest, ClickingAKeySelectsItAndShowsWhatWasPlayedInItsPlace) 
     EXPECT_EQ(Pixel(*dlg, 61), "black");
 
     QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(62));
+    Settle(*dlg);
 
     EXPECT_EQ(map.SelectedNote(), 62);
     EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of D4:");
@@ -54,6 +55,7 @@ TEST_F(StatisticsDlgTest, ClickingAKeySelectsItAndShowsWhatWasPlayedInItsPlace) 
 
     // A note never confused with another.
     QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(60));
+    Settle(*dlg);
     EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of C4:");
     EXPECT_EQ(ConfusionLines(*dlg), (std::vector<std::string>{"Nothing else so far."}));
     EXPECT_EQ(Pixel(*dlg, 64), "40-59%");
@@ -65,6 +67,7 @@ TEST_F(StatisticsDlgTest, FiltersChangeTheFiguresTheMapAndTheConfusions) {
     auto dlg = Open();
     CNoteMapPiano& map = Map(*dlg);
     QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(62));
+    Settle(*dlg);
     struct SCase {
         const char* level;
         const char* mode;
@@ -143,6 +146,7 @@ TEST_F(StatisticsDlgTest, RefreshShowsAnswersRecordedSinceTheWindowOpened) {
     const auto quiz = m_record.Quiz({kNow - kHourMs, 0, 1});
     m_record.Ask(quiz, {72}, {72}, kNow - kHourMs + kMinuteMs);
     dlg->Refresh();
+    Settle(*dlg);
     EXPECT_EQ(Text(*dlg, "questionsValue"), "10");
     EXPECT_EQ(Text(*dlg, "quizzesValue"), "3");
     EXPECT_EQ(Pixel(*dlg, 72), "80-100%");
@@ -154,8 +158,10 @@ TEST_F(StatisticsDlgTest, AHiddenWindowReadsTheAnswersRecordedMeanwhileWhenShown
     const auto quiz = m_record.Quiz({kNow - kHourMs, 0, 1});
     m_record.Ask(quiz, {72}, {72}, kNow - kHourMs + kMinuteMs);
     dlg->Refresh();
+    Settle(*dlg);
     EXPECT_EQ(Text(*dlg, "questionsValue"), "9"); // not read while nobody looks
     dlg->show();
+    Settle(*dlg);
     EXPECT_EQ(Text(*dlg, "questionsValue"), "10");
     EXPECT_EQ(Pixel(*dlg, 72), "80-100%");
 }
@@ -181,6 +187,7 @@ TEST_F(StatisticsDlgTest, ScalesAndRagasHaveRowsOfTheirOwnByNameAndMode) {
     // Read when its tab is shown, and again at each change of the filters while it is.
     auto* tabs = dlg->findChild<QTabWidget*>("lowerTabs");
     tabs->setCurrentWidget(table->parentWidget());
+    Settle(*dlg);
     auto rows = [&] {
         std::vector<std::string> out;
         for (int row = 0; row < table->rowCount(); ++row) {
@@ -212,6 +219,7 @@ TEST_F(StatisticsDlgTest, ScalesAndRagasHaveRowsOfTheirOwnByNameAndMode) {
     tabs->setCurrentIndex(0);
     Choose(*dlg, "levelFilter", "All levels");
     tabs->setCurrentWidget(table->parentWidget());
+    Settle(*dlg);
     EXPECT_EQ(rows(), std::vector<std::string>{both[1]});
 }
 
@@ -270,6 +278,7 @@ TEST_F(StatisticsDlgTest, TooltipsGiveEachKeysFigures) {
 
     // The caller's names reach the confusion list too.
     QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(62));
+    Settle(*dlg);
     EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of note 62:");
     EXPECT_EQ(ConfusionLines(*dlg),
               (std::vector<std::string>{"note 64: 2 times", "note 61: once", "note 65: once"}));
@@ -289,6 +298,7 @@ TEST_F(StatisticsDlgTest, AnEmptyRecordShowsHowToFillItAndAFileThatAppearsIsRead
     record::CLearningRecord writer;
     ASSERT_TRUE(writer.Open(path, kNow));
     dlg->Refresh();
+    Settle(*dlg);
     EXPECT_EQ(dlg->CurrentPage(), CStatisticsDlg::Page::Empty);
 
     // The first answer.
@@ -307,6 +317,7 @@ TEST_F(StatisticsDlgTest, AnEmptyRecordShowsHowToFillItAndAFileThatAppearsIsRead
     attempt.right = true;
     ASSERT_TRUE(writer.AddAttempt(*quiz, attempt, {})) << writer.Problem().toStdString();
     dlg->Refresh();
+    Settle(*dlg);
     EXPECT_EQ(dlg->CurrentPage(), CStatisticsDlg::Page::Figures);
     EXPECT_EQ(Text(*dlg, "quizzesValue"), "1");
     EXPECT_TRUE(dlg->findChild<QPushButton*>("exportButton")->isEnabled());
@@ -393,11 +404,62 @@ TEST_F(StatisticsDlgTest, ACancelledOrFailedExportLeavesTheRecordAndSaysWhatFail
     EXPECT_FALSE(QFile::exists(target));
     // The record reads as before.
     dlg->Refresh();
+    Settle(*dlg);
     EXPECT_EQ(Text(*dlg, "quizzesValue"), "2");
 }
 
 
 // Each key carries its name as the window spells notes, in black or white, whichever reads on
 // the key's fill; the tooltips keep the figures.
+
+} // namespace
+
+namespace {
+
+// The record is read on a thread of its own: the window is there at once, its figures when
+// they are read, and a newer reading's figures are never replaced by an older one's.
+TEST_F(StatisticsDlgTest, TheWindowShowsAtOnceAndOnlyTheNewestFigures) {
+    auto dlg = std::make_unique<CStatisticsDlg>(m_record.Path(), Options());
+    QSignalSpy shown(dlg.get(), &CStatisticsDlg::FiguresShown);
+    dlg->show();
+    EXPECT_TRUE(dlg->IsReading());
+    EXPECT_EQ(Text(*dlg, "quizzesValue"), "0"); // nothing read on the constructing thread
+    Settle(*dlg);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(Text(*dlg, "quizzesValue"), "2");
+
+    // Filters changed faster than they are read, and an answer recorded meanwhile.
+    shown.clear();
+    auto* level = dlg->findChild<QComboBox*>("levelFilter");
+    auto* range = dlg->findChild<QComboBox*>("rangeFilter");
+    level->setCurrentIndex(level->findText("Multi Note - Mid Octave"));
+    range->setCurrentIndex(range->findText("Last 7 days"));
+    level->setCurrentIndex(level->findText("All levels"));
+    const auto quiz = m_record.Quiz({kNow - kHourMs, 0, 1});
+    m_record.Ask(quiz, {72}, {72}, kNow - kHourMs + kMinuteMs);
+    dlg->Refresh();
+    Settle(*dlg);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(Text(*dlg, "quizzesValue"), "2"); // the last 7 days: yesterday's and the new one
+    EXPECT_EQ(Text(*dlg, "questionsValue"), "9");
+    EXPECT_EQ(Pixel(*dlg, 72), "80-100%");
+}
+
+// Closing the window, or the program, while the record is read: nothing crashes or hangs,
+// and nothing arrives afterwards.
+TEST_F(StatisticsDlgTest, ClosingTheWindowWhileItReadsIsSafe) {
+    for (int round = 0; round < 10; ++round) {
+        auto dlg = std::make_unique<CStatisticsDlg>(m_record.Path(), Options());
+        dlg->show();
+        if (round % 2 == 0) {
+            dlg->Refresh();
+            QCoreApplication::processEvents();
+        }
+        dlg->close();
+        dlg.reset();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
 
 } // namespace

@@ -1,0 +1,273 @@
+// The Statistics window on a record of 1,000,000 answers, measured against its targets:
+// shown with its figures (each date range), an answer's added cost to the verdict with the
+// window open, the longest the GUI thread is kept from its events meanwhile, and the private
+// memory the window adds. Prints each figure beside its target; the one-time upgrade of the
+// record to the summaries' version is printed when the record is made (and remembered).
+#include "MillionRecord.h"
+
+#include "record/LearningRecord.h"
+#include "record/StatisticsQuery.h"
+#include "stats/NoteMapPiano.h"
+#include "stats/StatisticsDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The longest the GUI thread went without serving a 1 ms timer while armed.
+class CGapWatch {
+public:
+    CGapWatch() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.nsecsElapsed() / 1e6);
+            m_clock.restart();
+        });
+    }
+    void Start() {
+        m_clock.start();
+        m_timer.start();
+    }
+    void Stop() {
+        m_longest = std::max(m_longest, m_clock.nsecsElapsed() / 1e6);
+        m_timer.stop();
+    }
+    double Longest() const { return m_longest; }
+    void Reset() { m_longest = 0.0; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_longest = 0.0;
+};
+
+// Private memory (proportional, shared memory left out) in MB.
+double PrivateMb() {
+    QFile rollup("/proc/self/smaps_rollup");
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1.0;
+    double pss = 0.0;
+    double shmem = 0.0;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 2 && words[0] == "Pss:")
+            pss = words[1].toDouble();
+        if (words.size() >= 2 && words[0] == "Pss_Shmem:")
+            shmem = words[1].toDouble();
+    }
+    return (pss - shmem) / 1024.0;
+}
+
+class CPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int m_paints = 0;
+};
+
+SStatisticsOptions Options() {
+    SStatisticsOptions options;
+    options.nowMs = [] { return kMillionNow; };
+    options.utcOffset = [](std::int64_t) { return 3600; };
+    return options;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+double Max(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+void Row(const char* what, double value, const char* unit, const char* target) {
+    std::printf("%-58s %10.2f %-3s  target %s\n", what, value, unit, target);
+}
+
+// Waits, serving events, until the window shows its newest figures painted.
+void WaitShown(CStatisticsDlg& dlg, CPaintCounter& paints) {
+    while (dlg.IsReading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const int before = paints.m_paints;
+    dlg.findChild<CNoteMapPiano*>("noteMap")->update();
+    while (paints.m_paints == before)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString error;
+    const SMillionRecord million = MillionRecord(&error);
+    if (million.path.isEmpty()) {
+        std::fprintf(stderr, "the record could not be made: %s\n", qPrintable(error));
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("learning-record.sqlite");
+    if (!QFile::copy(million.path, path))
+        return 1;
+    std::printf("record: %lld answers, %s\n", million.attempts,
+                million.madeNow ? "made in this run" : "from the cache");
+    if (million.upgradeMs >= 0)
+        Row("one-time upgrade to the summaries (from version 3)", million.upgradeMs, "ms",
+            "(once, at the first start)");
+
+    // Each read alone, on the worker's side (median of 5).
+    for (const auto range : {record::DateRange::All, record::DateRange::Last30Days,
+                             record::DateRange::Last7Days}) {
+        record::SFilter filter;
+        filter.range = range;
+        filter.now = kMillionNow;
+        filter.utcOffset = 3600;
+        record::CStatisticsQuery query(path);
+        const std::pair<const char*, std::function<void()>> reads[] = {
+            {"notes", [&] { query.NoteFigures(filter); }},
+            {"confusions", [&] { query.Confusions(66, filter); }},
+            {"progress", [&] { query.Progress(filter); }},
+            {"totals", [&] { query.Totals(filter); }},
+            {"scales", [&] { query.ScaleFigures(filter); }},
+        };
+        std::printf("reads, range %d:", int(range));
+        for (const auto& [name, read] : reads) {
+            std::vector<double> samples;
+            for (int round = 0; round < 5; ++round) {
+                QElapsedTimer timer;
+                timer.start();
+                read();
+                samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+            std::printf(" %s %.1f ms", name, Median(samples));
+        }
+        std::printf("\n");
+    }
+
+    // Qt's own cost of a first window (fonts, styles, the chart's theme) apart from the
+    // record's: a window on an empty record first.
+    const double memoryAtStart = PrivateMb();
+    {
+        CStatisticsDlg dlg(dir.filePath("none.sqlite"), Options());
+        dlg.show();
+        while (dlg.IsReading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    CGapWatch gaps;
+    const double memoryBefore = PrivateMb();
+    std::vector<double> constructed;
+    double memoryShown = 0.0;
+    const std::pair<const char*, const char*> ranges[] = {
+        {"All time", "window shown with figures, all time (median of 5)"},
+        {"Last 30 days", "window shown with figures, last 30 days (median of 5)"},
+        {"Last 7 days", "window shown with figures, last 7 days (median of 5)"}};
+    for (const auto& [range, label] : ranges) {
+        std::vector<double> shown;
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            CStatisticsDlg dlg(path, Options());
+            auto* box = dlg.findChild<QComboBox*>("rangeFilter");
+            box->setCurrentIndex(box->findText(range));
+            constructed.push_back(double(timer.nsecsElapsed()) / 1e6);
+            // From here on the GUI thread serves its events while the record is read.
+            gaps.Start();
+            CPaintCounter paints;
+            dlg.findChild<CNoteMapPiano*>("noteMap")->installEventFilter(&paints);
+            dlg.show();
+            WaitShown(dlg, paints);
+            shown.push_back(double(timer.nsecsElapsed()) / 1e6);
+            gaps.Stop();
+            if (dlg.CurrentPage() != CStatisticsDlg::Page::Figures) {
+                std::fprintf(stderr, "the window did not show the figures\n");
+                return 1;
+            }
+            memoryShown = std::max(memoryShown, PrivateMb());
+        }
+        Row(label, Median(shown), "ms", "<= 100 ms");
+    }
+
+    // Answers as the main window records them: the write, then the window told.
+    record::CLearningRecord writer;
+    if (!writer.Open(path, kMillionNow)) {
+        std::fprintf(stderr, "%s\n", qPrintable(writer.Problem()));
+        return 1;
+    }
+    writer.FinishCheck();
+    const auto quiz = writer.BeginQuiz({kMillionNow - 60'000, 3600, 0, 1, 0, "Built-in Synthesizer", 40});
+    if (!quiz)
+        return 1;
+    int number = 0;
+    auto answer = [&](auto&& after) {
+        const auto question = writer.AddQuestion(*quiz, ++number, {48 + number % 37});
+        record::SAttempt attempt{*question, 1, kMillionNow - 50'000 + number, {48 + number % 37},
+                                 {49 + number % 37}, false, 0, 0, 2.0};
+        QElapsedTimer timer;
+        timer.start();
+        writer.AddAttempt(*quiz, attempt, {"Score", 0, 0.5, 0.5});
+        after();
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> closed;
+    for (int i = 0; i < 40; ++i)
+        closed.push_back(answer([] {}));
+    std::vector<double> open;
+    std::vector<double> updated;
+    {
+        CStatisticsDlg dlg(path, Options());
+        CPaintCounter paints;
+        dlg.findChild<CNoteMapPiano*>("noteMap")->installEventFilter(&paints);
+        dlg.show();
+        WaitShown(dlg, paints);
+        const double loading = gaps.Longest();
+        Row("window constructed, before any read (median)", Median(constructed), "ms", "");
+        Row("longest GUI-thread gap from show to figures painted", loading, "ms", "<= 16 ms");
+        gaps.Reset();
+        gaps.Start();
+        for (int i = 0; i < 40; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            open.push_back(answer([&] { dlg.Refresh(); }));
+            WaitShown(dlg, paints);
+            updated.push_back(double(timer.nsecsElapsed()) / 1e6);
+            // A learner's next answer comes seconds later.
+            QElapsedTimer pause;
+            pause.start();
+            while (pause.elapsed() < 20)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        gaps.Stop();
+    }
+    Row("answer written, window closed (median)", Median(closed), "ms", "");
+    Row("answer written and window told, window open (median)", Median(open), "ms", "");
+    Row("answer's added cost with the window open (median)", Median(open) - Median(closed), "ms",
+        "< 20 ms");
+    Row("answer's added cost with the window open (worst of 40)", Max(open) - Median(closed),
+        "ms", "< 20 ms");
+    Row("answer to its figures shown in the open window (median)", Median(updated), "ms",
+        "(off the GUI thread)");
+    Row("longest GUI-thread gap while answers refresh the window", gaps.Longest(), "ms",
+        "<= 16 ms");
+    Row("private memory, first window on an empty record (Qt's own)",
+        memoryBefore - memoryAtStart, "MB", "");
+    Row("private memory growth, window shown on the record", memoryShown - memoryBefore, "MB",
+        "< 10 MB");
+    Row("private memory growth, after the windows closed", PrivateMb() - memoryBefore, "MB",
+        "< 10 MB");
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "FigureSums.h"
+
+#include <algorithm>
+
+namespace record {
+
+SCondition FilterCondition(const SFilter& filter, const QString& table) {
+    SCondition condition;
+    const QString t = table + ".";
+    if (filter.level)
+        condition.Add(t + "level = ?", *filter.level);
+    if (filter.mode)
+        condition.Add(t + "mode = ?", *filter.mode);
+    if (filter.drillsOnly)
+        condition.Add(t + "drill = 1");
+    if (filter.scalesOnly)
+        condition.Add(t + "level >= 4");
+    return condition;
+}
+
+SSpan SpanOf(const SFilter& filter) {
+    SSpan span;
+    if (filter.range == DateRange::All)
+        return span;
+    span.all = false;
+    const int days = filter.range == DateRange::Last7Days ? 7 : 30;
+    span.from = filter.now - days * kDayMs;
+    // The first day wholly in the range (floored for moments before 1970).
+    std::int64_t day = span.from / kDayMs;
+    if (span.from % kDayMs < 0)
+        --day;
+    span.firstDay = day * kDayMs == span.from ? day : day + 1;
+    return span;
+}
+
+std::vector<SNoteFigures> NoteFiguresOf(const NoteSums& sums) {
+    std::vector<SNoteFigures> figures;
+    for (std::size_t note = 0; note < sums.size(); ++note) {
+        const SNoteSums& s = sums[note];
+        if (s.asked == 0)
+            continue;
+        SNoteFigures f;
+        f.note = int(note);
+        f.asked = s.asked;
+        f.rightFirstTime = s.right;
+        if (s.timed > 0)
+            f.meanSeconds = s.seconds / s.timed;
+        figures.push_back(f);
+    }
+    return figures;
+}
+
+std::vector<SConfusion> ConfusionsOf(const ConfusionSums& sums) {
+    std::vector<SConfusion> confusions;
+    for (const auto& [played, times] : sums) {
+        if (times > 0)
+            confusions.push_back({played, times});
+    }
+    // Most frequent first, then by note (the map's order, kept by the stable sort).
+    std::stable_sort(confusions.begin(), confusions.end(),
+                     [](const SConfusion& a, const SConfusion& b) { return a.count > b.count; });
+    return confusions;
+}
+
+std::vector<SScaleFigures> ScaleFiguresOf(const ScaleSums& sums) {
+    std::vector<SScaleFigures> figures;
+    for (const auto& [key, s] : sums) {
+        SScaleFigures f;
+        f.mode = key.first;
+        f.name = key.second;
+        f.asked = s.asked;
+        f.rightFirstTime = s.right;
+        if (s.timed > 0)
+            f.meanSeconds = s.seconds / s.timed;
+        // Ties go to the first by name: the map's order.
+        for (const auto& [chosen, count] : s.instead) {
+            if (count > f.chosenInsteadCount) {
+                f.chosenInstead = chosen;
+                f.chosenInsteadCount = count;
+            }
+        }
+        figures.push_back(f);
+    }
+    return figures;
+}
+
+} // namespace record
