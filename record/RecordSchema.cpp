@@ -72,6 +72,14 @@ const QStringList kSteps[] = {
         // read it alone, without a look at a question row or at the questions of notes.
         "CREATE INDEX questions_named ON questions(quiz_id, name) WHERE name IS NOT NULL",
     },
+    // 3 -> 4: the weak-notes drill keeps its schedule of each level with the last answer it
+    // has learnt from, and resumes from there instead of learning every answer again.
+    {
+        "CREATE TABLE drill_states("
+        " level INTEGER PRIMARY KEY,"
+        " last_attempt INTEGER NOT NULL,"
+        " state BLOB NOT NULL)",
+    },
 };
 static_assert(std::size(kSteps) == kVersion, "one migration step per version");
 
