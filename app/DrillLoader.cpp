@@ -62,7 +62,8 @@ void CDrillLoader::Work() {
             m_done.push_back(std::move(loaded));
         }
         // The result itself crosses under the lock; the call only wakes the GUI thread.
-        QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Deliver(); }, Qt::QueuedConnection);
     }
 }
 

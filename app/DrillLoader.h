@@ -33,8 +33,8 @@ public:
         std::int64_t lastAttempt = 0; // the last answer of the record it has learnt from
         bool read = false;            // false: the record could not be read; problem says why
         QString problem;
-        bool resumed = false;   // from a kept state (or a base), not the whole history
-        long long learnt = 0;   // answers learnt from the record in this load
+        bool resumed = false; // from a kept state (or a base), not the whole history
+        long long learnt = 0; // answers learnt from the record in this load
     };
 
     explicit CDrillLoader(std::function<void(SLoaded)> arrived);

@@ -88,8 +88,8 @@ std::string CDrillStateCodec::Encode(const CDrillScheduler& schedule) {
     out.Put(IndexOrNone(schedule.m_pending));
     for (const SDrillItemState& state : schedule.m_items) {
         out.Put(static_cast<std::uint8_t>(state.item.size()));
-        out.PutBytes(std::string_view(reinterpret_cast<const char*>(state.item.data()),
-                                      state.item.size()));
+        out.PutBytes(
+            std::string_view(reinterpret_cast<const char*>(state.item.data()), state.item.size()));
         out.Put(static_cast<std::int8_t>(state.box));
         out.Put(state.due);
         out.Put(static_cast<std::int32_t>(state.asked));

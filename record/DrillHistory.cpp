@@ -89,12 +89,11 @@ bool CDrillHistory::Read(const QString& path, int level, std::optional<std::int6
                 const std::int64_t from = m_lastAttempt;
                 // The notes of a question are counted by its spaces, so only short questions
                 // are read.
-                query.prepare(
-                    "SELECT qu.notes, a.answer, a.attempt, a.right, a.seconds"
-                    " FROM attempts a JOIN questions qu ON qu.id = a.question_id"
-                    " WHERE a.id > ? AND a.id <= ?"
-                    " AND length(qu.notes) - length(replace(qu.notes, ' ', '')) < ?"
-                    " ORDER BY a.id");
+                query.prepare("SELECT qu.notes, a.answer, a.attempt, a.right, a.seconds"
+                              " FROM attempts a JOIN questions qu ON qu.id = a.question_id"
+                              " WHERE a.id > ? AND a.id <= ?"
+                              " AND length(qu.notes) - length(replace(qu.notes, ' ', '')) < ?"
+                              " ORDER BY a.id");
                 query.addBindValue(qint64(from));
                 query.addBindValue(qint64(last));
                 query.addBindValue(maxNotes);

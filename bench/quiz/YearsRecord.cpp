@@ -69,10 +69,10 @@ void Generate(sqlite3* db, int answers) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
     const auto weak = [](int note) { return note == 65 || note == 66 || note == 70; };
-    sqlite3_stmt* quiz = Prepare(
-        db, "INSERT INTO quizzes(started_at, utc_offset, ended_at, level, mode, instrument,"
-            " output_device, questions, score_line, score, accuracy, efficiency, drill)"
-            " VALUES(?, 3600, ?, ?, ?, 0, 'Built-in Synthesizer', ?, '', 0, 0.9, 0.8, ?)");
+    sqlite3_stmt* quiz =
+        Prepare(db, "INSERT INTO quizzes(started_at, utc_offset, ended_at, level, mode, instrument,"
+                    " output_device, questions, score_line, score, accuracy, efficiency, drill)"
+                    " VALUES(?, 3600, ?, ?, ?, 0, 'Built-in Synthesizer', ?, '', 0, 0.9, 0.8, ?)");
     sqlite3_stmt* question =
         Prepare(db, "INSERT INTO questions(quiz_id, number, notes, name) VALUES(?, ?, ?, ?)");
     sqlite3_stmt* attempt = Prepare(

@@ -134,14 +134,15 @@ TEST_F(DrillLoaderTest, AStateThatCannotBeUsedMeansLearningEveryAnswer) {
         {"empty", "X''"},
         {"cut short", "X'" + cut.toHex() + "'"},
         {"a text", "'not a state'"},
-        {"another level's", "X'" + QByteArray::fromStdString(CDrillStateCodec::Encode(
-                                       CDrillScheduler(CDrillScheduler::ItemsForLevel(2), 1)))
-                                       .toHex() +
-                                "'"},
+        {"another level's",
+         "X'" +
+             QByteArray::fromStdString(
+                 CDrillStateCodec::Encode(CDrillScheduler(CDrillScheduler::ItemsForLevel(2), 1)))
+                 .toHex() +
+             "'"},
     };
     for (const SCase& c : cases) {
-        ASSERT_TRUE(ExecOn(m_b.Path(), {"UPDATE drill_states SET state = " + c.state}))
-            << c.name;
+        ASSERT_TRUE(ExecOn(m_b.Path(), {"UPDATE drill_states SET state = " + c.state})) << c.name;
         const auto loaded = Load(0);
         ASSERT_TRUE(loaded && loaded->read) << c.name;
         EXPECT_FALSE(loaded->resumed) << c.name;

@@ -79,8 +79,8 @@ TEST(DrillState, ResumingFromAKeptStateGivesWhatLearningEverythingGives) {
         int keptAfter; // answers learnt before the state was kept
     };
     const std::vector<SCase> cases = {
-        {0, 400, 0}, {0, 400, 1}, {0, 400, 250}, {0, 400, 400}, {1, 2000, 1999},
-        {2, 1500, 700}, {3, 5000, 2500},
+        {0, 400, 0},     {0, 400, 1},    {0, 400, 250},   {0, 400, 400},
+        {1, 2000, 1999}, {2, 1500, 700}, {3, 5000, 2500},
     };
     for (const SCase& c : cases) {
         const std::string what = "level " + std::to_string(c.level) + ", kept after " +

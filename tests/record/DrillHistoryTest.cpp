@@ -1,8 +1,8 @@
 // What the weak-notes drill keeps in the record and reads back to resume, on real files: the
 // state kept beside the last answer it has learnt from, and only the answers after it.
-#include "record/AnswerHistory.h"
 #include "record/DrillHistory.h"
 #include "RecordReader.h"
+#include "record/AnswerHistory.h"
 #include "tests/support/RecordBuilder.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +85,11 @@ TEST_F(DrillHistoryTest, WithoutAUsableStateEveryAnswerIsRead) {
     const std::vector<SCase> cases = {
         {"another level kept nothing", 1, true, {}, false},
         {"a state refused", 0, false, {}, true},
-        {"a state that claims answers the record does not hold", 0, true,
-         {"UPDATE drill_states SET last_attempt = 99"}, false},
+        {"a state that claims answers the record does not hold",
+         0,
+         true,
+         {"UPDATE drill_states SET last_attempt = 99"},
+         false},
     };
     for (const SCase& c : cases) {
         ASSERT_TRUE(ExecOn(m_b.Path(), QStringList(c.prepare.begin(), c.prepare.end())));
