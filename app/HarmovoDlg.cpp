@@ -139,9 +139,16 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
             this, [this, text] { ShowError(this, text); }, Qt::QueuedConnection);
     };
     m_recorder = std::make_unique<CQuizRecorder>(std::move(hooks));
+    CWeakNotesDrill::SHooks drillHooks;
+    drillHooks.now =
+        m_options.clock ? m_options.clock : [] { return QDateTime::currentMSecsSinceEpoch(); };
+    drillHooks.keep = [this](int level, const QByteArray& state) {
+        return m_recorder->KeepDrillState(level, state);
+    };
+    drillHooks.recording = [this] { return m_recorder->IsRecording(); };
+    drillHooks.ready = [this](int level, const QString& problem) { OnDrillReady(level, problem); };
     m_drill = std::make_unique<CWeakNotesDrill>(
-        m_options.clock ? m_options.clock : [] { return QDateTime::currentMSecsSinceEpoch(); },
-        m_options.drillSeed.value_or(CRandomSource::TimeSeed()));
+        std::move(drillHooks), m_options.drillSeed.value_or(CRandomSource::TimeSeed()));
 
     if (m_options.playerTiming)
         m_player.SetTiming(*m_options.playerTiming);
@@ -388,7 +395,20 @@ void CHarmovoDlg::OnStart() {
 void CHarmovoDlg::OnDrill() {
     if (m_quiz->IsRunning() || m_session.m_nLevel < 0 || m_session.m_nLevel > 3)
         return;
-    const QString problem = m_drill->Prepare(m_session.m_nLevel, m_recorder->Path());
+    // The schedule is got ready off this thread; the drill starts when it arrives.
+    m_drillAsked = m_session.m_nLevel;
+    if (m_drill->Ensure(m_session.m_nLevel, m_recorder->Path()))
+        OnDrillReady(m_session.m_nLevel, QString());
+}
+
+void CHarmovoDlg::OnDrillReady(int level, const QString& problem) {
+    ShowDrillPlan();
+    if (m_drillAsked != level)
+        return;
+    m_drillAsked.reset();
+    // The learner started another quiz or chose another level meanwhile.
+    if (m_quiz->IsRunning() || m_session.m_nLevel != level)
+        return;
     if (!problem.isEmpty() && !m_bDrillProblemTold) {
         m_bDrillProblemTold = true;
         platform::ShowMessageBox(
@@ -399,6 +419,7 @@ void CHarmovoDlg::OnDrill() {
                 .arg(QDir::toNativeSeparators(m_recorder->Path()), problem),
             "Drill Weak Notes", platform::MessageIcon::Information);
     }
+    m_drill->Choose(level);
     m_quiz->Start(m_bTickCreated, m_drill.get());
 }
 
@@ -414,7 +435,8 @@ void CHarmovoDlg::ShowDrillPlan() {
         m_statistics->SetDrillPlan(plan);
         return;
     }
-    m_drill->EnsureSchedule(level, m_recorder->Path());
+    if (!m_drill->Ensure(level, m_recorder->Path()))
+        return; // shown when it arrives
     const quiz::CDrillScheduler& schedule = *m_drill->Schedule(level);
     const stats::NoteNamer name = NoteNamer(m_nMode, m_nSa);
     stats::SDrillPlan plan;

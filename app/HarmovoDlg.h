@@ -131,6 +131,8 @@ private:
     void OnInstrumentChanged(int program);
     void OnStatistics();
     void OnDrill();
+    // A level's drill schedule arrived from the record: the drill asked for starts.
+    void OnDrillReady(int level, const QString& problem);
     // Gives the Statistics window, when open, the drill's plan of the level chosen.
     void ShowDrillPlan();
 
@@ -166,6 +168,7 @@ private:
     std::unique_ptr<CQuizRecorder> m_recorder;
     std::unique_ptr<CWeakNotesDrill> m_drill;
     bool m_bDrillProblemTold = false;      // the record's history could not be read
+    std::optional<int> m_drillAsked;       // the level of a drill waiting for its schedule
     QPointer<CStatisticsDlg> m_statistics; // made when first asked for; a child of the window
     std::unique_ptr<CDeviceManager> m_devices;
     std::unique_ptr<CSettings> m_devicesToOpen; // stored devices waiting for the first paint

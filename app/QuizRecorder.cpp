@@ -114,6 +114,12 @@ void CQuizRecorder::ReportIfStopped() {
     m_hooks.report(text);
 }
 
+bool CQuizRecorder::KeepDrillState(int level, const QByteArray& state) {
+    const bool kept = m_record.KeepDrillState(level, state);
+    Report();
+    return kept;
+}
+
 record::SQuizScore CQuizRecorder::ScoreOf(const CQASession& session) {
     return {QString::fromStdString(session.GetScoreLine()), session.m_nScore, session.m_dAccuracy,
             session.m_dEfficiency};

@@ -42,6 +42,8 @@ public:
     void Open(const QString& path);
     bool IsRecording() const { return m_record.IsRecording(); }
     QString Path() const { return m_record.Path(); }
+    // The weak-notes drill's state of a level, beside the last answer written.
+    bool KeepDrillState(int level, const QByteArray& state);
 
     void OnQuizStarted(const CQASession& session) override;
     void OnQuestionAsked(const CQASession& session) override;

@@ -1,50 +1,74 @@
 #include "WeakNotesDrill.h"
 
+#include "quiz/DrillStateCodec.h"
 #include "quiz/QASession.h"
-#include "record/AnswerHistory.h"
 
-CWeakNotesDrill::CWeakNotesDrill(std::function<std::int64_t()> now, std::uint32_t seed)
-    : m_now(std::move(now)), m_seed(seed) {}
+CWeakNotesDrill::CWeakNotesDrill(SHooks hooks, std::uint32_t seed)
+    : m_hooks(std::move(hooks)), m_seed(seed),
+      m_loader(std::make_unique<CDrillLoader>(
+          [this](CDrillLoader::SLoaded loaded) { Arrived(std::move(loaded)); })) {}
 
-QString CWeakNotesDrill::Prepare(int level, const QString& recordPath) {
-    m_level = level;
-    return EnsureSchedule(level, recordPath);
+CWeakNotesDrill::~CWeakNotesDrill() = default;
+
+bool CWeakNotesDrill::Ensure(int level, const QString& recordPath) {
+    SLevel& state = m_levels[level];
+    if (state.live)
+        return true; // learnt already, and kept up to date by every answer since
+    if (!state.loading) {
+        state.loading = true;
+        state.path = recordPath;
+        m_loader->Load(level, recordPath, m_seed, ItemSize(level));
+    }
+    return false;
 }
 
-QString CWeakNotesDrill::EnsureSchedule(int level, const QString& recordPath) {
-    if (m_schedules.count(level) != 0)
-        return {}; // learnt already, and kept up to date by every answer since
-    auto& schedule =
-        m_schedules
-            .emplace(level,
-                     quiz::CDrillScheduler(quiz::CDrillScheduler::ItemsForLevel(level), m_seed))
-            .first->second;
-    const std::size_t size = ItemSize(level);
-    const record::SAnswerHistory history = record::ReadAnswerHistory(recordPath, int(size));
-    for (const record::SRecordedAnswer& recorded : history.answers) {
-        if (recorded.asked.size() != size)
-            continue;
-        quiz::SDrillAnswer answer;
-        answer.item.assign(recorded.asked.begin(), recorded.asked.end());
-        answer.played.assign(recorded.answer.begin(), recorded.answer.end());
-        answer.right = recorded.right;
-        answer.firstTry = recorded.attempt == 1;
-        answer.seconds = recorded.seconds;
-        schedule.Record(answer);
+void CWeakNotesDrill::Arrived(CDrillLoader::SLoaded loaded) {
+    SLevel& state = m_levels[loaded.level];
+    if (!state.heard.empty() && loaded.read && m_hooks.recording && m_hooks.recording()) {
+        // The answers given meanwhile went into the record: learnt from there, after what
+        // this load read.
+        state.heard.clear();
+        m_loader->Load(loaded.level, state.path, m_seed, ItemSize(loaded.level),
+                       CDrillLoader::SBase{std::move(loaded.schedule), loaded.lastAttempt});
+        return;
     }
-    return history.problem;
+    for (const quiz::SDrillAnswer& answer : state.heard)
+        loaded.schedule.Record(answer);
+    state.heard.clear();
+    state.loading = false;
+    state.fromRecord = loaded.read;
+    state.learnt = loaded.schedule;
+    state.live = std::move(loaded.schedule);
+    // Answers learnt from the record are not learnt again at the next start.
+    state.changed = loaded.read && loaded.learnt > 0;
+    if (state.changed)
+        Keep();
+    if (m_hooks.ready)
+        m_hooks.ready(loaded.level, loaded.problem);
 }
 
 const quiz::CDrillScheduler* CWeakNotesDrill::Schedule(int level) const {
-    const auto found = m_schedules.find(level);
-    return found == m_schedules.end() ? nullptr : &found->second;
+    const auto found = m_levels.find(level);
+    return found == m_levels.end() || !found->second.live ? nullptr : &*found->second.live;
+}
+
+void CWeakNotesDrill::Keep() {
+    for (auto& [level, state] : m_levels) {
+        if (!state.fromRecord || !state.changed || !state.learnt || !m_hooks.keep)
+            continue;
+        const std::string bytes = quiz::CDrillStateCodec::Encode(*state.learnt);
+        if (m_hooks.keep(level, QByteArray(bytes.data(), qsizetype(bytes.size()))))
+            state.changed = false;
+    }
 }
 
 quiz::Question CWeakNotesDrill::Next() {
-    auto found = m_schedules.find(m_level);
-    if (found == m_schedules.end()) // never prepared: a drill from nothing
-        Prepare(m_level, QString());
-    return m_schedules.at(m_level).Next();
+    SLevel& state = m_levels[m_level];
+    if (!state.live) { // never got ready: a drill from nothing
+        state.live.emplace(quiz::CDrillScheduler::ItemsForLevel(m_level), m_seed);
+        state.learnt = state.live;
+    }
+    return state.live->Next();
 }
 
 void CWeakNotesDrill::OnQuestionAsked(const CQASession&) {
@@ -52,15 +76,15 @@ void CWeakNotesDrill::OnQuestionAsked(const CQASession&) {
 }
 
 void CWeakNotesDrill::OnQuestionPlayed(const CQASession&) {
-    m_timing.Played(m_now());
+    m_timing.Played(m_hooks.now());
 }
 
 void CWeakNotesDrill::OnAnswerSubmitted(const CQASession&) {
-    m_timing.Submitted(m_now());
+    m_timing.Submitted(m_hooks.now());
 }
 
 void CWeakNotesDrill::OnAnswerJudged(const CQASession& session, bool right) {
-    const CAnswerTiming::SAnswer timing = m_timing.Judged(m_now());
+    const CAnswerTiming::SAnswer timing = m_timing.Judged(m_hooks.now());
     if (session.m_nCurrent < 0 ||
         static_cast<std::size_t>(session.m_nCurrent) >= session.m_vecQuestions.size())
         return;
@@ -75,8 +99,15 @@ void CWeakNotesDrill::OnAnswerJudged(const CQASession& session, bool right) {
 }
 
 void CWeakNotesDrill::Learn(const quiz::SDrillAnswer& answer) {
-    for (auto& [level, schedule] : m_schedules) {
-        if (answer.item.size() == ItemSize(level))
-            schedule.Record(answer);
+    for (auto& [level, state] : m_levels) {
+        if (answer.item.size() != ItemSize(level))
+            continue;
+        if (state.loading) {
+            state.heard.push_back(answer);
+        } else if (state.live) {
+            state.live->Record(answer);
+            state.learnt->Record(answer);
+            state.changed = true;
+        }
     }
 }

@@ -1,37 +1,58 @@
 #pragma once
 // The "Drill Weak Notes" quiz: 24 questions chosen one by one by a spaced-repetition schedule
 // of the notes (or intervals) of the level chosen in the radios, learnt from every answer in
-// the learning record and from each answer given since. The schedule of a level is built at
-// its first drill in a run and kept for the run, so a record that cannot be read still leaves
-// the drill learning from this run's answers. GUI thread only.
+// the learning record and from each answer given since. The schedule of a level is got ready
+// at its first use in a run, off the GUI thread: from the state the drill kept in the record
+// and the answers given after it (or from the whole history when no state can be used), and
+// it is kept for the run, so a record that cannot be read still leaves the drill learning from
+// this run's answers. What it has learnt is kept in the record at the end of each quiz.
+// GUI thread only.
 
 #include "AnswerTiming.h"
+#include "DrillLoader.h"
 #include "quiz/DrillScheduler.h"
 #include "quiz/QuestionSource.h"
 #include "quiz/QuizObserver.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class CWeakNotesDrill : public CQuestionSource, public CQuizObserver {
 public:
     static constexpr int kQuestions = 24;
 
-    // now: ms UTC; seed: the schedule's random choices.
-    CWeakNotesDrill(std::function<std::int64_t()> now, std::uint32_t seed);
+    struct SHooks {
+        // Milliseconds since the epoch, UTC.
+        std::function<std::int64_t()> now;
+        // Keeps a level's state in the record, beside its last answer; false when it cannot.
+        std::function<bool(int level, const QByteArray& state)> keep;
+        // Whether this run's answers are being written into the record.
+        std::function<bool()> recording;
+        // A level's schedule is ready; problem says why the record could not be read (the
+        // drill then knows only this run's answers), or is empty.
+        std::function<void(int level, const QString& problem)> ready;
+    };
 
-    // Readies a drill at this radio level (0..3). Returns why the record could not be read
-    // (the drill then knows only this run's answers), or an empty text.
-    QString Prepare(int level, const QString& recordPath);
+    // seed: the schedule's random choices.
+    CWeakNotesDrill(SHooks hooks, std::uint32_t seed);
+    ~CWeakNotesDrill() override;
 
-    // The schedule of a level (0..3), learnt from the record at its first use in this run.
-    // Returns why the record could not be read, or an empty text.
-    QString EnsureSchedule(int level, const QString& recordPath);
-    // The schedule of a level, or nullptr before its first use in this run.
+    // Gets the schedule of a level (0..3) ready: true when it is; else it is being learnt from
+    // the record, and the ready hook is called once it is. Asking again meanwhile adds nothing.
+    bool Ensure(int level, const QString& recordPath);
+    // The level whose schedule the drill's questions come from.
+    void Choose(int level) { m_level = level; }
+    // The schedule of a level, or nullptr while it is not ready.
     const quiz::CDrillScheduler* Schedule(int level) const;
+    // Keeps in the record what each level learnt since it was last kept.
+    void Keep();
 
     int Count() const override { return kQuestions; }
     quiz::Question Next() override;
@@ -41,16 +62,31 @@ public:
     void OnQuestionPlayed(const CQASession& session) override;
     void OnAnswerSubmitted(const CQASession& session) override;
     void OnAnswerJudged(const CQASession& session, bool right) override;
-    void OnQuizEnded(const CQASession&, bool) override {}
+    void OnQuizEnded(const CQASession&, bool) override { Keep(); }
 
 private:
+    struct SLevel {
+        QString path;
+        bool loading = false;
+        // Answers given while loading, learnt once the schedule arrives.
+        std::vector<quiz::SDrillAnswer> heard;
+        // Asks the questions: its clock also counts questions handed out and not answered.
+        std::optional<quiz::CDrillScheduler> live;
+        // The answers alone, as learning the record again would give: what is kept.
+        std::optional<quiz::CDrillScheduler> learnt;
+        bool fromRecord = false; // learnt from the record, so its state may be kept there
+        bool changed = false;    // since it was last kept
+    };
+
     // Single notes for levels 0 and 1, pairs for 2 and 3.
     static std::size_t ItemSize(int level) { return level >= 2 ? 2 : 1; }
+    void Arrived(CDrillLoader::SLoaded loaded);
     void Learn(const quiz::SDrillAnswer& answer);
 
-    std::function<std::int64_t()> m_now;
+    SHooks m_hooks;
     std::uint32_t m_seed;
-    std::map<int, quiz::CDrillScheduler> m_schedules; // by level
+    std::map<int, SLevel> m_levels;
     int m_level = 0;
     CAnswerTiming m_timing;
+    std::unique_ptr<CDrillLoader> m_loader; // last: its worker ends before the levels go
 };

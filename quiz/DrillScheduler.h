@@ -70,6 +70,7 @@ public:
     static std::int64_t Interval(int box);
 
 private:
+    friend class CDrillStateCodec; // keeps and restores the state below
     using Index = std::size_t;
     std::optional<Index> Find(const DrillItem& item) const;
     void Confuse(const SDrillAnswer& answer);

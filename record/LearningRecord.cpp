@@ -489,6 +489,13 @@ bool CLearningRecord::AddAttempt(std::int64_t quizId, const SAttempt& attempt,
     });
 }
 
+bool CLearningRecord::KeepDrillState(int level, const QByteArray& state) {
+    return Write("the drill's progress could not be recorded", [&](QSqlError* failure) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        return record::KeepDrillState(db, level, state, failure);
+    });
+}
+
 bool CLearningRecord::EndQuiz(std::int64_t quizId, std::int64_t endedAt, const SQuizScore& final) {
     return Write("the end of a quiz could not be recorded", [&](QSqlError* failure) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);

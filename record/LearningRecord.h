@@ -81,6 +81,8 @@ public:
     // The attempt, its notes and the quiz's score so far, in one transaction.
     bool AddAttempt(std::int64_t quizId, const SAttempt& attempt, const SQuizScore& soFar);
     bool EndQuiz(std::int64_t quizId, std::int64_t endedAt, const SQuizScore& final);
+    // The weak-notes drill's state of a level, as learnt up to the last answer written.
+    bool KeepDrillState(int level, const QByteArray& state);
 
 private:
     enum class Opening { Opened, Damaged, Foreign, Failed };

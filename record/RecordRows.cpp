@@ -114,4 +114,16 @@ bool UpdateScore(QSqlDatabase& db, std::int64_t quizRow, const SQuizScore& score
     return Exec(query, failure);
 }
 
+bool KeepDrillState(QSqlDatabase& db, int level, const QByteArray& state, QSqlError* failure) {
+    QSqlQuery query(db);
+    query.prepare("INSERT OR REPLACE INTO drill_states(level, last_attempt, state)"
+                  " VALUES(?, (SELECT coalesce(max(id), 0) FROM attempts), ?)");
+    query.addBindValue(level);
+    query.addBindValue(state);
+    if (query.exec())
+        return true;
+    *failure = query.lastError();
+    return false;
+}
+
 } // namespace record

@@ -22,5 +22,7 @@ bool InsertAttempt(QSqlDatabase& db, const SAttempt& attempt, QSqlError* failure
 // The score so far, or the final one with the quiz's end.
 bool UpdateScore(QSqlDatabase& db, std::int64_t quizRow, const SQuizScore& score,
                  std::optional<std::int64_t> endedAt, QSqlError* failure);
+// The drill's state of a level, as learnt up to the last answer in the file.
+bool KeepDrillState(QSqlDatabase& db, int level, const QByteArray& state, QSqlError* failure);
 
 } // namespace record

@@ -220,6 +220,14 @@ const QStringList kSteps[] = {
     // 3 -> 4: the Statistics window's figures kept as the answers are written, so a record
     // of years is read in a few hundred rows.
     kSummaries,
+    // 4 -> 5: the weak-notes drill keeps its schedule of each level with the last answer it
+    // has learnt from, and resumes from there instead of learning every answer again.
+    {
+        "CREATE TABLE drill_states("
+        " level INTEGER PRIMARY KEY,"
+        " last_attempt INTEGER NOT NULL,"
+        " state BLOB NOT NULL)",
+    },
 };
 static_assert(std::size(kSteps) == kVersion, "one migration step per version");
 

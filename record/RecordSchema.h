@@ -13,6 +13,8 @@
 //                  retries so far and the seconds from the end of the playback to Submit
 //   attempt_notes  one row per question note of an attempt: the note asked and the note
 //                  played in its place (NULL when nothing was), which counts the confusions
+//   drill_states   one row per level of the weak-notes drill: its schedule as it had learnt
+//                  up to the answer last_attempt (the attempts' id), to resume from
 //
 // Notes are MIDI numbers; a list of them is a text of numbers separated by spaces.
 //
@@ -27,7 +29,7 @@ class QSqlDatabase;
 
 namespace record {
 
-inline constexpr int kVersion = 4;
+inline constexpr int kVersion = 5;
 inline constexpr std::int32_t kApplicationId = 0x486D766F; // "Hmvo"
 
 enum class FileKind {

@@ -17,17 +17,45 @@
 // The learner's parameters are chosen before the schedule is tuned and stay as they are.
 // A second benchmark times one answer and one Next on the largest item set (level 3's pairs),
 // since the window asks for them on the GUI thread.
+// The third starts the drill in the window on records of years (100,000 and 1,000,000
+// answers, generated once into /tmp): the time from Test | Drill Weak Notes to the drill's
+// first question (target 100 ms), the longest the GUI thread was kept from its events
+// meanwhile (target 16 ms), and the memory it grew by (peak resident, target 10 MB). The first
+// drill on a record learns from its whole history; the drill of the next run (the window
+// closed and opened again) starts from what the first one kept.
+// Measured on a shared 2-core machine (load 6-7): resumed, 6.4 ms to the first question at
+// 1,000,000 answers (level 0; 11.6 ms at level 3), the GUI thread blocked 3.6 ms at most, no
+// memory grown; 9.7 ms at 100,000. Learning the whole history again (the first drill on a
+// record that kept no state) runs on the worker: 4.0 s at 1,000,000 answers, 0.5 s at 100,000.
+// Before the state was kept, the GUI thread replayed every answer at every first drill of a
+// run: 2.7 s and 39 MB at 1,000,000 answers, 0.35 s at 100,000.
+#include "YearsRecord.h"
+#include "app/HarmovoDlg.h"
+#include "midi/LoopbackMIDI.h"
+#include "midi/MIDISystem.h"
+#include "midi/ScopedMIDISystem.h"
 #include "quiz/DrillScheduler.h"
 #include "quiz/QuestionGenerator.h"
 #include "quiz/Shuffle.h"
 #include "quiz/SimulatedLearner.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <numeric>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -175,9 +203,141 @@ void BM_AnswerAndNextOnWholePianoPairs(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(items.size());
 }
 
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Times every event the GUI thread handles (outermost deliveries only).
+class CTimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        const auto start = Clock::now();
+        const bool handled = QApplication::notify(receiver, event);
+        m_longest = std::max(m_longest, Clock::now() - start);
+        --m_depth;
+        return handled;
+    }
+    void ResetLongest() { m_longest = {}; }
+    Clock::duration Longest() const { return m_longest; }
+
+private:
+    int m_depth = 0;
+    Clock::duration m_longest{};
+};
+
+// kB of a line of /proc/self/status.
+long StatusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stol(line.substr(key.size() + 1));
+    return 0;
+}
+
+struct SStart {
+    double firstQuestionMs = 0;
+    double longestBlockMs = 0;
+    double growthMb = 0;
+    double stopMs = 0; // the drill stopped: what it learnt is kept
+};
+
+// One run of the program on the record: the window opened, the drill started, its first
+// question chosen, the drill stopped and the window closed.
+SStart StartTheDrill(const QString& path, int level) {
+    QTemporaryDir dir;
+    midi::CLoopbackMIDI* loopback = nullptr;
+    const auto system = midi::CLoopbackMIDI::CreateSystem({"Out"}, {"In"}, loopback);
+    const midi::CScopedMIDISystem installed(*system);
+    QSettings store(dir.filePath("bench.conf"), QSettings::IniFormat);
+    store.setValue("LastSettings/QALevel", level);
+    SHarmovoDlgOptions options;
+    options.startTickTimer = false;
+    options.recordPath = path;
+    options.drillSeed = 1;
+    auto window = std::make_unique<CHarmovoDlg>(store, options);
+    window->Initialize();
+    window->show();
+    QCoreApplication::processEvents();
+
+    auto* app = static_cast<CTimedApplication*>(QCoreApplication::instance());
+    // The peak from here on.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long rssBefore = StatusKb("VmRSS");
+    app->ResetLongest();
+    const auto start = Clock::now();
+    window->findChild<QAction*>("actionDrill")->trigger();
+    Clock::duration longest = Clock::now() - start;
+    CQASession& session = window->Session();
+    const auto deadline = start + std::chrono::seconds(120);
+    while (session.m_vecQuestions.empty() && Clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (session.m_nState != 0) { // started: the tick chooses the first question
+            const auto tick = Clock::now();
+            window->Tick();
+            longest = std::max(longest, Clock::now() - tick);
+        }
+    }
+    SStart result;
+    result.firstQuestionMs = Ms(Clock::now() - start);
+    result.longestBlockMs = Ms(std::max(longest, app->Longest()));
+    result.growthMb = double(StatusKb("VmHWM") - rssBefore) / 1024.0;
+    if (session.m_vecQuestions.empty())
+        result.firstQuestionMs = -1;
+    const auto stop = Clock::now();
+    window->findChild<QAction*>("actionStop")->trigger();
+    result.stopMs = Ms(Clock::now() - stop);
+    window->close();
+    window.reset();
+    return result;
+}
+
+// Args: the record's answers, the drill's level (0: 12 notes, 3: 1,404 pairs of notes).
+void BM_DrillStartOnYearsOfAnswers(benchmark::State& state) {
+    const QString record = bench::YearsRecord(int(state.range(0)));
+    const int level = int(state.range(1));
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString path = bench::CopyOf(record, dir.path());
+        const SStart first = StartTheDrill(path, level);
+        const SStart next = StartTheDrill(path, level);
+        state.counters["first_ms"] = first.firstQuestionMs;
+        state.counters["first_block_ms"] = first.longestBlockMs;
+        state.counters["first_growth_MB"] = first.growthMb;
+        state.counters["next_ms"] = next.firstQuestionMs;
+        state.counters["next_block_ms"] = next.longestBlockMs;
+        state.counters["next_growth_MB"] = next.growthMb;
+        state.counters["stop_ms"] = next.stopMs;
+        state.SetIterationTime(next.firstQuestionMs / 1000.0);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_DrillStartOnYearsOfAnswers)
+    ->ArgNames({"answers", "level"})
+    ->Args({100'000, 0})
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 3})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuestionsUntilMastered)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerAndNextOnWholePianoPairs)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CTimedApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

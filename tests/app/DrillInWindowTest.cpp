@@ -3,6 +3,9 @@
 // their meaning.
 #include "WindowFixture.h"
 
+#include "quiz/DrillScheduler.h"
+#include "quiz/DrillStateCodec.h"
+#include "record/AnswerHistory.h"
 #include "record/LearningRecord.h"
 #include "tests/record/RecordReader.h"
 
@@ -25,6 +28,15 @@ namespace {
 class DrillInWindowTest : public WindowFixture {
 protected:
     void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+    // Drill Weak Notes, and the wait for its schedule: the drill starts once it is ready.
+    bool StartDrill() {
+        Trigger("actionDrill");
+        return QTest::qWaitFor([this] { return !InState(SessionState::Idle); }, 30000);
+    }
+    // The plan's title once it starts with text (the plan arrives from the record).
+    bool WaitForTitle(const QLabel* title, const QString& text) {
+        return QTest::qWaitFor([&] { return title->text().contains(text); }, 30000);
+    }
     QString Caption() { return Find<QGroupBox>("questionGroup")->title(); }
     // Answers the question asked with its own notes and goes on to the next one.
     void AnswerRight() {
@@ -63,7 +75,7 @@ TEST_F(DrillInWindowTest, ADrillAsksTheNotesTheRecordShowsWeakThroughTheUsualQui
     Put("QALevel", 0);
     Open();
     EXPECT_TRUE(Find<QAction>("actionDrill")->isEnabled());
-    Trigger("actionDrill");
+    ASSERT_TRUE(StartDrill());
     ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
     EXPECT_EQ(Caption(), "Weak Notes Drill: Question 1/24");
     EXPECT_FALSE(Find<QAction>("actionDrill")->isEnabled());
@@ -111,6 +123,7 @@ TEST_F(DrillInWindowTest, TheStatisticsWindowShowsTheDrillsPlan) {
     const auto* title = Window().findChild<QLabel*>("drillPlanTitle");
     const auto* items = Window().findChild<QTreeWidget*>("drillPlanItems");
     ASSERT_TRUE(title && items);
+    ASSERT_TRUE(WaitForTitle(title, "Single Note - Mid Octave"));
     EXPECT_TRUE(title->text().startsWith(
         "Drill Weak Notes at \"Single Note - Mid Octave\": 2 due now, 0 not asked yet."))
         << title->text().toStdString();
@@ -122,6 +135,7 @@ TEST_F(DrillInWindowTest, TheStatisticsWindowShowsTheDrillsPlan) {
 
     // The plan follows the level radios.
     Find<QRadioButton>("level2Radio")->click();
+    ASSERT_TRUE(WaitForTitle(title, "Multi Note - Mid Octave"));
     EXPECT_TRUE(title->text().contains("\"Multi Note - Mid Octave\": 0 due now, 132 not asked"))
         << title->text().toStdString();
 }
@@ -136,6 +150,7 @@ TEST_F(DrillInWindowTest, TheDrillPlanTabSaysWhyThereIsNoneAtTheScaleRagaLevel) 
     const auto* title = Window().findChild<QLabel*>("drillPlanTitle");
     const auto* items = Window().findChild<QTreeWidget*>("drillPlanItems");
     ASSERT_TRUE(title && items);
+    ASSERT_TRUE(WaitForTitle(title, "Single Note - Mid Octave"));
     Find<QRadioButton>("scaleRagaRadio")->click();
     EXPECT_TRUE(title->text().startsWith("There is no drill plan at \"Scale / Raga\""))
         << title->text().toStdString();
@@ -211,7 +226,7 @@ TEST_F(DrillInWindowTest, TheDrillRunsWithoutARecordAndNotAtTheScaleLevel) {
     m_boxes.Clear(); // the record's own box at start-up
 
     for (int drill = 0; drill < 2; ++drill) {
-        Trigger("actionDrill");
+        ASSERT_TRUE(StartDrill());
         ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
         EXPECT_GE(CurrentNote(), 36);
         EXPECT_LE(CurrentNote(), 100);
@@ -220,6 +235,63 @@ TEST_F(DrillInWindowTest, TheDrillRunsWithoutARecordAndNotAtTheScaleLevel) {
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_TRUE(m_boxes.Boxes()[0].text.startsWith("The drill cannot read your learning record"))
         << m_boxes.Boxes()[0].text.toStdString();
+}
+
+// What the drill keeps in the record is what learning the whole record again would give, even
+// when a drill was stopped in the middle of a question; the next run resumes from it.
+TEST_F(DrillInWindowTest, TheDrillKeepsWhatTheWholeRecordTeaches) {
+    RecordAHistory();
+    Put("QALevel", 0);
+    Open();
+    ASSERT_TRUE(StartDrill());
+    for (int question = 1; question <= 3; ++question) {
+        ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+        AnswerRight();
+    }
+    ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+    Trigger("actionStop"); // the fourth question handed out, never answered
+
+    quiz::CDrillScheduler whole(quiz::CDrillScheduler::ItemsForLevel(0), 1);
+    for (const auto& recorded : record::ReadAnswerHistory(m_recordPath, 1).answers)
+        whole.Record({quiz::DrillItem(recorded.asked.begin(), recorded.asked.end()),
+                      quiz::DrillItem(recorded.answer.begin(), recorded.answer.end()),
+                      recorded.right, recorded.attempt == 1, recorded.seconds});
+    const Rows kept = ReadRows(m_recordPath, "SELECT level, last_attempt, hex(state),"
+                                             " (SELECT max(id) FROM attempts) FROM drill_states");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0][0], "0");
+    EXPECT_EQ(kept[0][1], "63"); // 60 answers of the history, 3 of the drill
+    EXPECT_EQ(kept[0][3], "63");
+    EXPECT_EQ(kept[0][2].toStdString(),
+              QByteArray::fromStdString(quiz::CDrillStateCodec::Encode(whole)).toHex().toUpper()
+                  .toStdString());
+    Close();
+
+    // The next run starts from it and asks as a drill that learnt everything would.
+    m_window.reset();
+    Open();
+    ASSERT_TRUE(StartDrill());
+    ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+    EXPECT_EQ(Session().m_vecQuestions.at(0), whole.Next());
+}
+
+// The drill starts when its schedule arrives from the record, not inside the command; a
+// second press meanwhile does not start a second drill.
+TEST_F(DrillInWindowTest, ASecondPressWhileTheDrillGetsReadyStartsOneDrill) {
+    RecordAHistory();
+    Put("QALevel", 0);
+    Open();
+    Trigger("actionDrill");
+    EXPECT_TRUE(InState(SessionState::Idle)); // nothing read on the way
+    Trigger("actionDrill");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !InState(SessionState::Idle); }, 30000));
+    ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+    AnswerRight();
+    ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Caption(), "Weak Notes Drill: Question 2/24");
+    EXPECT_EQ(ReadRows(m_recordPath, "SELECT count(*) FROM quizzes WHERE drill = 1"),
+              (Rows{{"1"}}));
 }
 
 } // namespace
