@@ -1,9 +1,12 @@
 #pragma once
 // The values Harmovo remembers between runs, read once at start-up and written once at
 // close, in the group "LastSettings" of a QSettings store (the native per-user store in the
-// application, a temporary file in tests): the eleven of the first release, and the names of
-// the two devices, so a port that moved in the list is still found.
+// application, a temporary file in tests): the devices (by index and by name, so a port that
+// moved in the list is still found), the naming and Sa, the drone and the tuning, the ragas
+// asked, the key names, the note colour, the octave, the instrument, the level, the waits,
+// the piano's keyboard options and the last score.
 
+#include "music/Color.h"
 #include "quiz/DroneVolume.h"
 
 #include <QString>
@@ -14,7 +17,7 @@ class QSettings;
 
 class CSettings {
 public:
-    static constexpr std::uint32_t kDefaultNoteColor = 16422400; // red 0, green 150, blue 250
+    static constexpr std::uint32_t kDefaultNoteColor = music::kDefaultNoteColor;
 
     int m_nInputDevice = 0;
     int m_nOutputDevice = 0;
@@ -23,7 +26,7 @@ public:
     std::uint32_t m_nNoteColor = kDefaultNoteColor;
     int m_nOctave = 2;
     int m_nInstrument = 0;
-    int m_nLevel = 0;
+    int m_nLevel = 0; // a music::Level's number
     bool m_bWaitBeforeRetry = true;
     bool m_bWaitBeforeNewQuestion = true;
     QString m_strScore;        // the last quiz's score line, empty when none was kept

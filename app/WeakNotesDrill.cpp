@@ -6,20 +6,20 @@
 CWeakNotesDrill::CWeakNotesDrill(std::function<std::int64_t()> now, std::uint32_t seed)
     : m_now(std::move(now)), m_seed(seed) {}
 
-QString CWeakNotesDrill::Prepare(int level, const QString& recordPath) {
+QString CWeakNotesDrill::Prepare(music::Level level, const QString& recordPath) {
     m_level = level;
     return EnsureSchedule(level, recordPath);
 }
 
-QString CWeakNotesDrill::EnsureSchedule(int level, const QString& recordPath) {
-    if (m_schedules.count(level) != 0)
+QString CWeakNotesDrill::EnsureSchedule(music::Level level, const QString& recordPath) {
+    if (m_schedules.count(level.Number()) != 0)
         return {}; // learnt already, and kept up to date by every answer since
     auto& schedule =
         m_schedules
-            .emplace(level,
+            .emplace(level.Number(),
                      quiz::CDrillScheduler(quiz::CDrillScheduler::ItemsForLevel(level), m_seed))
             .first->second;
-    const std::size_t size = ItemSize(level);
+    const std::size_t size = level.DrillItemNotes();
     const record::SAnswerHistory history = record::ReadAnswerHistory(recordPath, int(size));
     for (const record::SRecordedAnswer& recorded : history.answers) {
         if (recorded.asked.size() != size)
@@ -35,16 +35,16 @@ QString CWeakNotesDrill::EnsureSchedule(int level, const QString& recordPath) {
     return history.problem;
 }
 
-const quiz::CDrillScheduler* CWeakNotesDrill::Schedule(int level) const {
-    const auto found = m_schedules.find(level);
+const quiz::CDrillScheduler* CWeakNotesDrill::Schedule(music::Level level) const {
+    const auto found = m_schedules.find(level.Number());
     return found == m_schedules.end() ? nullptr : &found->second;
 }
 
 quiz::Question CWeakNotesDrill::Next() {
-    auto found = m_schedules.find(m_level);
+    auto found = m_schedules.find(m_level.Number());
     if (found == m_schedules.end()) // never prepared: a drill from nothing
         Prepare(m_level, QString());
-    return m_schedules.at(m_level).Next();
+    return m_schedules.at(m_level.Number()).Next();
 }
 
 void CWeakNotesDrill::OnQuestionAsked(const CQASession&) {
@@ -76,7 +76,7 @@ void CWeakNotesDrill::OnAnswerJudged(const CQASession& session, bool right) {
 
 void CWeakNotesDrill::Learn(const quiz::SDrillAnswer& answer) {
     for (auto& [level, schedule] : m_schedules) {
-        if (answer.item.size() == ItemSize(level))
+        if (answer.item.size() == music::Level(level).DrillItemNotes())
             schedule.Record(answer);
     }
 }

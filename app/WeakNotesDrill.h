@@ -9,6 +9,7 @@
 #include "quiz/DrillScheduler.h"
 #include "quiz/QuestionSource.h"
 #include "quiz/QuizObserver.h"
+#include "music/Level.h"
 
 #include <QString>
 
@@ -23,15 +24,15 @@ public:
     // now: ms UTC; seed: the schedule's random choices.
     CWeakNotesDrill(std::function<std::int64_t()> now, std::uint32_t seed);
 
-    // Readies a drill at this radio level (0..3). Returns why the record could not be read
-    // (the drill then knows only this run's answers), or an empty text.
-    QString Prepare(int level, const QString& recordPath);
+    // Readies a drill at this level (one the drill asks). Returns why the record could not
+    // be read (the drill then knows only this run's answers), or an empty text.
+    QString Prepare(music::Level level, const QString& recordPath);
 
-    // The schedule of a level (0..3), learnt from the record at its first use in this run.
+    // The schedule of a level, learnt from the record at its first use in this run.
     // Returns why the record could not be read, or an empty text.
-    QString EnsureSchedule(int level, const QString& recordPath);
+    QString EnsureSchedule(music::Level level, const QString& recordPath);
     // The schedule of a level, or nullptr before its first use in this run.
-    const quiz::CDrillScheduler* Schedule(int level) const;
+    const quiz::CDrillScheduler* Schedule(music::Level level) const;
 
     int Count() const override { return kQuestions; }
     quiz::Question Next() override;
@@ -44,13 +45,11 @@ public:
     void OnQuizEnded(const CQASession&, bool) override {}
 
 private:
-    // Single notes for levels 0 and 1, pairs for 2 and 3.
-    static std::size_t ItemSize(int level) { return level >= 2 ? 2 : 1; }
     void Learn(const quiz::SDrillAnswer& answer);
 
     std::function<std::int64_t()> m_now;
     std::uint32_t m_seed;
-    std::map<int, quiz::CDrillScheduler> m_schedules; // by level
-    int m_level = 0;
+    std::map<int, quiz::CDrillScheduler> m_schedules; // by level number
+    music::Level m_level;
     CAnswerTiming m_timing;
 };
