@@ -20,7 +20,6 @@
 #include "midi/ShortMsg.h"
 #include "music/Level.h"
 #include "music/NoteNames.h"
-#include "music/NoteRange.h"
 #include "piano/MIDIKeyboard.h"
 #include "piano/QtColor.h"
 #include "platform/ColorChooser.h"

@@ -139,9 +139,10 @@ void CQuizPresenter::ShowStoredLevel(int number) {
     QRadioButton* radios[] = {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio,
                               m_ui.level3Radio, m_ui.scaleRagaRadio};
     const music::Level level(number);
-    if (level.Radio() < 0)
+    const int radio = level.Radio();
+    if (radio < 0 || radio >= music::Level::kRadios)
         return;
-    radios[level.Radio()]->setChecked(true);
+    radios[radio]->setChecked(true);
     if (level.IsScaleOrRaga()) {
         m_ui.answerText->hide();
         m_ui.ragaList->show();

@@ -10,8 +10,9 @@
 // leaks into the widget's.
 //
 // Screen readers see the piano through CPianoAccessible: one child per key, named as the
-// answer text spells its note in the naming in force, pressed while the key is down. An option lets the arrow keys move a focus mark from
-// key to key, for learners who play without the mouse.
+// answer text spells its note in the naming in force, pressed while the key is down. An
+// option lets the arrow keys move a focus mark from key to key, for learners who play
+// without the mouse.
 
 #include "piano/BlackKey.h"
 #include "piano/KeyLayout.h"

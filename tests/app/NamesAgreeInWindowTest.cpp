@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include "platform/DialogRunner.h"
+#include "record/LearningRecord.h"
 #include "stats/NoteMapPiano.h"
 #include "stats/StatisticsDlg.h"
 
@@ -18,8 +19,7 @@
 namespace {
 
 // The Sa dialog's choices, C to B.
-const char* const kSaNames[] = {"C",  "C#", "D",  "D#", "E",  "F",
-                                "F#", "G",  "G#", "A",  "A#", "B"};
+const char* const kSaNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 class NamesAgreeInWindowTest : public WindowFixture {
 protected:
@@ -50,9 +50,8 @@ protected:
         platform::SetDialogRunner(previous);
     }
     QString KeyName(int note) {
-        return QAccessible::queryAccessibleInterface(&Piano())
-            ->child(note - 36)
-            ->text(QAccessible::Name);
+        return QAccessible::queryAccessibleInterface(&Piano())->child(note - 36)->text(
+            QAccessible::Name);
     }
 };
 
@@ -91,9 +90,12 @@ TEST_F(NamesAgreeInWindowTest, EveryPlaceSpellsEachNoteAlikeInEveryNamingAndSa) 
     for (const SCase& c : cases) {
         ChooseNaming(c.carnatic, c.sa);
         SCOPED_TRACE((c.carnatic ? "Carnatic, Sa " : "Western, Sa ") + std::to_string(c.sa));
-        for (int i = 0; i < 3; ++i)
-            if (c.names[i] != nullptr)
-                EXPECT_EQ(KeyName(std::array{60, 61, 100}[std::size_t(i)]), c.names[i]);
+        const int anchors[] = {60, 61, 100};
+        for (int i = 0; i < 3; ++i) {
+            if (c.names[i] != nullptr) {
+                EXPECT_EQ(KeyName(anchors[i]), c.names[i]);
+            }
+        }
         ASSERT_EQ(plan->topLevelItemCount(), 65);
         for (int note = 36; note <= 100; ++note) {
             const QString name = KeyName(note);
@@ -107,10 +109,10 @@ TEST_F(NamesAgreeInWindowTest, EveryPlaceSpellsEachNoteAlikeInEveryNamingAndSa) 
         // The labels over each octave of the computer keyboard name the keys below them.
         for (int octave = 0; octave < 5; ++octave) {
             const int first = 36 + 12 * octave;
-            const QStringList natural = Find<QLabel>(qPrintable(
-                                            QString("naturalKeyLabel%1").arg(octave)))
-                                            ->text()
-                                            .split(' ', Qt::SkipEmptyParts);
+            const QStringList natural =
+                Find<QLabel>(qPrintable(QString("naturalKeyLabel%1").arg(octave)))
+                    ->text()
+                    .split(' ', Qt::SkipEmptyParts);
             const QStringList sharp =
                 Find<QLabel>(qPrintable(QString("sharpKeyLabel%1").arg(octave)))
                     ->text()

@@ -1,5 +1,5 @@
-#include "music/Color.h"
 #include "music/Level.h"
+#include "music/Color.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,9 @@ TEST(Level, EachNumberAnswersWhatItIs) {
         EXPECT_EQ(level.Questions(), c.questions);
         EXPECT_EQ(level.Range(), c.range);
         EXPECT_EQ(level.DrillItems(), c.drillItems);
-        EXPECT_EQ(level.DrillItemNotes(),
-                  c.drillItems == ItemSize::Pairs ? 2u : c.drillItems == ItemSize::Single ? 1u : 0u);
+        EXPECT_EQ(level.DrillItemNotes(), c.drillItems == ItemSize::Pairs    ? 2u
+                                          : c.drillItems == ItemSize::Single ? 1u
+                                                                             : 0u);
         EXPECT_EQ(level.DrillRange(), c.drillRange);
         EXPECT_EQ(level.Radio(), c.radio);
         EXPECT_EQ(level.Name(), c.name);

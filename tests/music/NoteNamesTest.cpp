@@ -60,9 +60,8 @@ TEST(NoteNames, OctavesCountFromThePianosLowestC) {
     const struct {
         int note;
         const char* name;
-    } cases[] = {{0, "C[-2]"},  {35, "B[0]"},  {36, "C[1]"},  {59, "B[2]"},
-                 {60, "C[3]"},  {61, "C#[3]"}, {82, "A#[4]"}, {100, "E[6]"},
-                 {127, "G[8]"}, {255, "D#[19]"}};
+    } cases[] = {{0, "C[-2]"},  {35, "B[0]"},  {36, "C[1]"},  {59, "B[2]"},  {60, "C[3]"},
+                 {61, "C#[3]"}, {82, "A#[4]"}, {100, "E[6]"}, {127, "G[8]"}, {255, "D#[19]"}};
     for (const auto& c : cases)
         EXPECT_EQ(music::NoteText({}, c.note), c.name) << c.note;
     EXPECT_EQ(music::OctaveNumber({}, music::kOctaveOneC), 1);
