@@ -100,8 +100,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
         std::array<CKeyNameLabel*, CKeyNameLabels::kOctaves>{
             m_ui->sharpKeyLabel0, m_ui->sharpKeyLabel1, m_ui->sharpKeyLabel2, m_ui->sharpKeyLabel3,
             m_ui->sharpKeyLabel4});
-    m_quiz =
-        std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_spelling);
+    m_quiz = std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_spelling);
     m_quiz->FillCandidates();
     m_devices = std::make_unique<CDeviceManager>(*this, m_outDevice, m_inDevice,
                                                  [this] { SendProgramChange(); });

@@ -109,8 +109,9 @@ bool CSettings::Save(QSettings& store, bool writeScore) const {
     store.setValue(kOutputDevice, m_nOutputDevice);
     store.setValue(kMode, m_nMode);
     store.setValue(kKeyNames, m_nKeyNames != 0 ? 1 : 0);
-    store.setValue(kNoteColor,
-                   static_cast<int>(m_nNoteColor <= music::kMostColor ? m_nNoteColor : kDefaultNoteColor));
+    store.setValue(
+        kNoteColor,
+        static_cast<int>(m_nNoteColor <= music::kMostColor ? m_nNoteColor : kDefaultNoteColor));
     store.setValue(kOctave, m_nOctave);
     store.setValue(kInstrument, m_nInstrument);
     store.setValue(kLevel, m_nLevel);

@@ -6,10 +6,10 @@
 // the drill learning from this run's answers. GUI thread only.
 
 #include "AnswerTiming.h"
+#include "music/Level.h"
 #include "quiz/DrillScheduler.h"
 #include "quiz/QuestionSource.h"
 #include "quiz/QuizObserver.h"
-#include "music/Level.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "piano/PianoCtrl.h"
 
+#include "music/NoteNames.h"
 #include "piano/PianoAccessible.h"
 #include "piano/QtColor.h"
 #include "piano/QtKeyPainter.h"
-#include "music/NoteNames.h"
 #include "platform/MessageBox.h"
 
 #include <QAccessible>

@@ -14,6 +14,9 @@
 // option lets the arrow keys move a focus mark from key to key, for learners who play
 // without the mouse.
 
+#include "music/Color.h"
+#include "music/Naming.h"
+#include "music/NoteRange.h"
 #include "piano/BlackKey.h"
 #include "piano/KeyLayout.h"
 #include "piano/MouseGrab.h"
@@ -24,9 +27,6 @@
 #include "piano/WhiteKeyLeft.h"
 #include "piano/WhiteKeyMiddle.h"
 #include "piano/WhiteKeyRight.h"
-#include "music/Color.h"
-#include "music/Naming.h"
-#include "music/NoteRange.h"
 
 #include <QString>
 #include <QWidget>

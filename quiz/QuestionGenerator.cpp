@@ -91,8 +91,8 @@ std::vector<quiz::Question> CQuestionGenerator::BuildBandedSingles() {
     return questions;
 }
 
-std::vector<quiz::Question> CQuestionGenerator::BuildGroups(music::NoteRange range,
-                                                            int sizeModulus, int smallestSize) {
+std::vector<quiz::Question> CQuestionGenerator::BuildGroups(music::NoteRange range, int sizeModulus,
+                                                            int smallestSize) {
     std::vector<quiz::Note> pool;
     for (int note = range.lowest; note <= range.highest; ++note)
         pool.push_back(static_cast<quiz::Note>(note));

@@ -51,8 +51,8 @@ SSvaraLine Parse(std::string_view text, bool rising) {
         const music::Svara& low = rising ? svaras[i - 1] : svaras[i];
         const music::Svara& high = rising ? svaras[i] : svaras[i - 1];
         if (high.semitones <= low.semitones || high.position < low.position) {
-            line.error = std::string(svaras[i].name) + " after " +
-                         std::string(svaras[i - 1].name) + " does not " + std::string(direction);
+            line.error = std::string(svaras[i].name) + " after " + std::string(svaras[i - 1].name) +
+                         " does not " + std::string(direction);
             return line;
         }
     }

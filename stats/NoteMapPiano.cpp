@@ -1,11 +1,11 @@
 #include "stats/NoteMapPiano.h"
 
+#include "music/NoteNames.h"
 #include "piano/KeyLayout.h"
 #include "piano/QtColor.h"
 #include "piano/QtKeyPainter.h"
-#include "music/NoteNames.h"
-#include "stats/FigureTexts.h"
 #include "stats/AccuracyColors.h"
+#include "stats/FigureTexts.h"
 #include "stats/TintedKeyPainter.h"
 
 #include <QFontMetrics>
@@ -29,8 +29,7 @@ QRect ToQRect(const piano::SRect& r) {
 
 } // namespace
 
-CNoteMapPiano::CNoteMapPiano(QWidget* parent)
-    : CPianoCtrl(parent) {
+CNoteMapPiano::CNoteMapPiano(QWidget* parent) : CPianoCtrl(parent) {
     setObjectName("noteMap");
     setFocusPolicy(Qt::NoFocus);
 }

@@ -1,13 +1,13 @@
 #include "stats/StatisticsDlg.h"
 
-#include "platform/DialogRunner.h"
-#include "platform/MessageBox.h"
 #include "music/Level.h"
 #include "music/NoteNames.h"
 #include "piano/QtColor.h"
-#include "stats/FigureTexts.h"
+#include "platform/DialogRunner.h"
+#include "platform/MessageBox.h"
 #include "stats/AccuracyColors.h"
 #include "stats/DrillPlanView.h"
+#include "stats/FigureTexts.h"
 #include "stats/NoteMapPiano.h"
 #include "stats/ProgressChart.h"
 #include "stats/ScaleTable.h"
@@ -429,8 +429,7 @@ record::SCsvNames CStatisticsDlg::CsvNames() const {
     // Each answer in its quiz's naming, with the Sa in force.
     const int sa = m_map->Spelling().sa;
     names.notes = [sa](int mode, const record::Notes& notes) {
-        return QString::fromStdString(
-                   music::AnswerText({music::NamingFromStored(mode), sa}, notes))
+        return QString::fromStdString(music::AnswerText({music::NamingFromStored(mode), sa}, notes))
             .trimmed();
     };
     return names;

@@ -25,8 +25,7 @@ protected:
     void ExpectNamesAsTheAnswer(music::Naming naming, int sa) {
         for (unsigned note = 36; note <= 100; ++note) {
             const std::uint8_t notes[] = {static_cast<std::uint8_t>(note)};
-            const QString answer =
-                QString::fromStdString(music::AnswerText({naming, sa}, notes));
+            const QString answer = QString::fromStdString(music::AnswerText({naming, sa}, notes));
             ASSERT_EQ(KeyName(note), answer.trimmed())
                 << note << " naming " << int(naming) << " sa " << sa;
         }
