@@ -10,7 +10,6 @@
 #include "KeyNameLabels.h"
 #include "KeyboardCommands.h"
 #include "MenuMnemonics.h"
-#include "NoteNames.h"
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
 #include "Settings.h"
@@ -19,7 +18,10 @@
 #include "midi/MIDIOutException.h"
 #include "midi/MIDISystem.h"
 #include "midi/ShortMsg.h"
+#include "music/Level.h"
+#include "music/NoteNames.h"
 #include "piano/MIDIKeyboard.h"
+#include "piano/QtColor.h"
 #include "platform/ColorChooser.h"
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
@@ -49,16 +51,6 @@ constexpr std::uint8_t kProgramChange = 0xC0;
 constexpr std::uint8_t kVelocity = 127;
 constexpr int kEnterKey = 13;
 
-// Colours are stored with red in the low byte.
-QColor ToQColor(std::uint32_t color) {
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-std::uint32_t FromQColor(const QColor& color) {
-    return static_cast<std::uint32_t>(color.red()) |
-           static_cast<std::uint32_t>(color.green()) << 8 |
-           static_cast<std::uint32_t>(color.blue()) << 16;
-}
-
 using platform::ShowError;
 
 // Told once, at close, when the store refused the write.
@@ -69,15 +61,6 @@ void ShowSettingsNotSaved(QWidget* owner, const QString& file) {
                              "start uses the settings saved before. Nothing else is affected. "
                              "Check that this file and its folder can be written.")
                          .arg(QDir::toNativeSeparators(file)));
-}
-
-// The Statistics window names notes as the answer text does: "F#[3]", "M2[3]" ...
-stats::NoteNamer NoteNamer(int mode, int sa) {
-    return [mode, sa](int note) {
-        return QString::fromStdString(
-                   CNoteNames::FormatAnswer(mode, {static_cast<std::uint8_t>(note)}, sa))
-            .trimmed();
-    };
 }
 
 } // namespace
@@ -115,14 +98,13 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
         std::array<CKeyNameLabel*, CKeyNameLabels::kOctaves>{
             m_ui->sharpKeyLabel0, m_ui->sharpKeyLabel1, m_ui->sharpKeyLabel2, m_ui->sharpKeyLabel3,
             m_ui->sharpKeyLabel4});
-    m_quiz =
-        std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_nMode, m_nSa);
+    m_quiz = std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_spelling);
     m_quiz->FillCandidates();
     m_devices = std::make_unique<CDeviceManager>(*this, m_outDevice, m_inDevice,
                                                  [this] { SendProgramChange(); });
     CQuizRecorder::SHooks hooks;
     hooks.context = [this] {
-        return CQuizRecorder::SContext{m_nMode, m_ui->instrumentList->currentIndex(),
+        return CQuizRecorder::SContext{Mode(), m_ui->instrumentList->currentIndex(),
                                        m_devices->OutputName()};
     };
     hooks.recorded = [this] {
@@ -200,8 +182,10 @@ void CHarmovoDlg::ConnectCommands() {
             [this] { m_quiz->ToggleWaitBeforeRetry(); });
     connect(m_ui->actionWaitBeforeNewQuestion, &QAction::triggered, this,
             [this] { m_quiz->ToggleWaitBeforeNewQuestion(); });
-    connect(m_ui->actionCarnaticMode, &QAction::triggered, this, [this] { OnModeCommand(0); });
-    connect(m_ui->actionWesternMode, &QAction::triggered, this, [this] { OnModeCommand(1); });
+    connect(m_ui->actionCarnaticMode, &QAction::triggered, this,
+            [this] { OnModeCommand(music::Naming::Carnatic); });
+    connect(m_ui->actionWesternMode, &QAction::triggered, this,
+            [this] { OnModeCommand(music::Naming::Western); });
     connect(m_ui->actionDisplayKeyNames, &QAction::triggered, this,
             &CHarmovoDlg::OnDisplayKeyNames);
     connect(m_ui->actionArrowKeysMoveBetweenKeys, &QAction::toggled, this, [this](bool on) {
@@ -246,7 +230,7 @@ void CHarmovoDlg::ConnectCommands() {
 
     const QRadioButton* radios[] = {m_ui->level0Radio, m_ui->level1Radio, m_ui->level2Radio,
                                     m_ui->level3Radio, m_ui->scaleRagaRadio};
-    for (int radio = 0; radio < 5; ++radio)
+    for (int radio = 0; radio < music::Level::kRadios; ++radio)
         connect(radios[radio], &QRadioButton::clicked, this, [this, radio] {
             m_quiz->ChooseLevelRadio(radio);
             ShowDrillPlan();
@@ -277,8 +261,7 @@ void CHarmovoDlg::Initialize() {
     else
         m_devices->OpenStored(stored, *this);
 
-    m_nMode = stored.m_nMode;
-    m_nSa = stored.m_nSa;
+    m_spelling = {music::NamingFromStored(stored.m_nMode), music::ValidSa(stored.m_nSa)};
     m_bDrone = stored.m_nDrone != 0;
     m_bJustIntonation = stored.m_nJustIntonation != 0;
     m_ui->actionDrone->setChecked(m_bDrone);
@@ -286,7 +269,7 @@ void CHarmovoDlg::Initialize() {
     m_ui->actionJustIntonation->setChecked(m_bJustIntonation);
     m_bAllRagas = stored.m_nAllRagas != 0;
     (m_bAllRagas ? m_ui->actionAllRagas : m_ui->actionFirstThreeRagas)->setChecked(true);
-    m_session.m_scaleOptions = {m_nSa, m_bAllRagas};
+    m_session.m_scaleOptions = {m_spelling.sa, m_bAllRagas};
     ApplyMode();
     m_nKeyNames = stored.m_nKeyNames;
     m_ui->actionDisplayKeyNames->setChecked(m_nKeyNames != 0);
@@ -366,8 +349,8 @@ void CHarmovoDlg::Shutdown() {
 void CHarmovoDlg::SaveSettings() {
     CSettings values;
     m_devices->Store(values);
-    values.m_nMode = m_nMode;
-    values.m_nSa = m_nSa;
+    values.m_nMode = Mode();
+    values.m_nSa = m_spelling.sa;
     values.m_nDrone = m_bDrone ? 1 : 0;
     values.m_droneVolume = m_droneVolume->Step();
     values.m_nJustIntonation = m_bJustIntonation ? 1 : 0;
@@ -388,12 +371,12 @@ void CHarmovoDlg::SaveSettings() {
 
 void CHarmovoDlg::OnStart() {
     // A quiz keeps the Sa and the ragas it started with.
-    m_session.m_scaleOptions = {m_nSa, m_bAllRagas};
+    m_session.m_scaleOptions = {m_spelling.sa, m_bAllRagas};
     m_quiz->Start(m_bTickCreated);
 }
 
 void CHarmovoDlg::OnDrill() {
-    if (m_quiz->IsRunning() || m_session.m_nLevel < 0 || m_session.m_nLevel > 3)
+    if (m_quiz->IsRunning() || !music::Level(m_session.m_nLevel).IsDrillable())
         return;
     // The schedule is got ready off this thread; the drill starts when it arrives.
     m_drillAsked = m_session.m_nLevel;
@@ -424,27 +407,27 @@ void CHarmovoDlg::OnDrillReady(int level, const QString& problem) {
 }
 
 void CHarmovoDlg::ShowDrillPlan() {
-    const int level = m_session.m_nLevel;
-    if (!m_statistics || level < 0 || level > 5)
+    const music::Level level(m_session.m_nLevel);
+    if (!m_statistics || !level.IsValid())
         return;
-    if (level > 3) {
+    const std::string_view levelName = level.Name();
+    if (!level.IsDrillable()) {
         // Named scales and ragas: the drill has nothing to plan, and the tab says so.
         stats::SDrillPlan plan;
-        plan.level = "Scale / Raga";
+        plan.level = QString::fromUtf8(levelName.data(), qsizetype(levelName.size()));
         plan.drillable = false;
         m_statistics->SetDrillPlan(plan);
         return;
     }
-    if (!m_drill->Ensure(level, m_recorder->Path()))
+    if (!m_drill->Ensure(level.Number(), m_recorder->Path()))
         return; // shown when it arrives
-    const quiz::CDrillScheduler& schedule = *m_drill->Schedule(level);
-    const stats::NoteNamer name = NoteNamer(m_nMode, m_nSa);
+    const quiz::CDrillScheduler& schedule = *m_drill->Schedule(level.Number());
     stats::SDrillPlan plan;
-    plan.level = CStatisticsDlg::LevelTexts().value(level);
+    plan.level = QString::fromUtf8(levelName.data(), qsizetype(levelName.size()));
     for (const quiz::SDrillItemState& state : schedule.Items()) {
         QStringList notes;
         for (quiz::Note note : state.item)
-            notes << name(note);
+            notes << QString::fromStdString(music::NoteText(m_spelling, note));
         plan.entries.push_back({notes.join(" - "), state.box, state.due - schedule.Clock()});
     }
     m_statistics->SetDrillPlan(plan);
@@ -454,30 +437,32 @@ void CHarmovoDlg::OnStop() {
     m_quiz->Stop();
 }
 
-void CHarmovoDlg::OnModeCommand(int mode) {
-    if (m_quiz->IsRunning() && m_session.m_nLevel >= 4) {
+void CHarmovoDlg::OnModeCommand(music::Naming naming) {
+    if (m_quiz->IsRunning() && music::Level(m_session.m_nLevel).IsScaleOrRaga()) {
         platform::ShowMessageBox(
             this, "Sorry, You cannot change the Mode on this level while a QA Session is active.",
             "Restricted !!", platform::MessageIcon::Information);
         ApplyMode(); // puts the check mark back on the mode in force
     } else {
-        m_nMode = mode;
+        m_spelling.naming = naming;
         ApplyMode();
         // The Scale / Raga radio asks ragas in Carnatic mode and scales in Western mode.
-        if (!m_quiz->IsRunning() && m_session.m_nLevel >= 4)
-            m_quiz->ChooseLevelRadio(4);
+        if (!m_quiz->IsRunning() && music::Level(m_session.m_nLevel).IsScaleOrRaga())
+            m_quiz->ChooseLevelRadio(music::Level::kScaleRagaRadio);
     }
     Piano().setFocus();
 }
 
 void CHarmovoDlg::ApplyMode() {
-    (m_nMode == 0 ? m_ui->actionCarnaticMode : m_ui->actionWesternMode)->setChecked(true);
-    m_keyNames->SetMode(m_nMode, m_nSa);
+    (m_spelling.naming == music::Naming::Carnatic ? m_ui->actionCarnaticMode
+                                                  : m_ui->actionWesternMode)
+        ->setChecked(true);
+    m_keyNames->SetSpelling(m_spelling);
     // A screen reader names the piano's keys as the answer text spells the notes.
-    Piano().SetKeyNamer(NoteNamer(m_nMode, m_nSa));
+    Piano().SetSpelling(m_spelling);
     ApplyTuning();
     if (m_statistics) {
-        m_statistics->SetNoteNamer(NoteNamer(m_nMode, m_nSa));
+        m_statistics->SetSpelling(m_spelling);
         ShowDrillPlan();
     }
     if (m_quiz->IsRunning())
@@ -492,8 +477,8 @@ void CHarmovoDlg::OnDisplayKeyNames() {
 }
 
 void CHarmovoDlg::OnNoteColor() {
-    if (const auto chosen = platform::ChooseColor(this, ToQColor(Piano().GetNoteColor())))
-        Piano().SetNoteColor(FromQColor(*chosen));
+    if (const auto chosen = platform::ChooseColor(this, piano::ToQColor(Piano().GetNoteColor())))
+        Piano().SetNoteColor(piano::FromQColor(*chosen));
     Piano().setFocus();
 }
 
@@ -503,13 +488,13 @@ void CHarmovoDlg::OnSa() {
     dialog.setWindowTitle("Sa (Tonic)");
     dialog.setLabelText("The note Carnatic names count from (Sa):");
     QStringList notes;
-    for (std::uint8_t note = 60; note < 72; ++note)
-        notes << QString::fromUtf8(CNoteNames::NoteName(CNoteNames::kWestern, note).data());
+    for (int note = music::kMiddleOctave.lowest; note <= music::kMiddleOctave.highest; ++note)
+        notes << QString::fromUtf8(music::PitchName({music::Naming::Western, 0}, note).data());
     dialog.setComboBoxItems(notes);
     dialog.setComboBoxEditable(false);
-    dialog.setTextValue(notes[m_nSa]);
+    dialog.setTextValue(notes[m_spelling.sa]);
     if (platform::RunDialog(dialog) == QDialog::Accepted && notes.contains(dialog.textValue())) {
-        m_nSa = int(notes.indexOf(dialog.textValue()));
+        m_spelling.sa = int(notes.indexOf(dialog.textValue()));
         ApplyMode();
         ApplyDrone();
         OnOctaveChanged(&Piano(), Piano().GetOctave());
@@ -519,7 +504,7 @@ void CHarmovoDlg::OnSa() {
 
 void CHarmovoDlg::ApplyDrone() {
     if (m_bDrone && !m_bShutDown)
-        m_drone.Start(m_nSa); // or moves a drone already sounding to the tonic
+        m_drone.Start(m_spelling.sa); // or moves a drone already sounding to the tonic
     else
         m_drone.Stop();
 }
@@ -527,7 +512,7 @@ void CHarmovoDlg::ApplyDrone() {
 void CHarmovoDlg::ApplyTuning() {
     const bool builtIn = m_devices->OutputName() == midi::CBuiltInSynthDriver::kName &&
                          m_outDevice.GetState() == midi::CMIDIOutDevice::State::Opened;
-    const bool offered = m_nMode == CNoteNames::kCarnatic && builtIn;
+    const bool offered = m_spelling.naming == music::Naming::Carnatic && builtIn;
     m_ui->actionJustIntonation->setEnabled(offered);
     m_ui->actionJustIntonation->setStatusTip(
         offered   ? "Tunes the built-in synthesizer so that each svara is its pure ratio above Sa"
@@ -538,7 +523,7 @@ void CHarmovoDlg::ApplyTuning() {
     if (synth == nullptr)
         return;
     const std::optional<int> tuning =
-        offered && m_bJustIntonation ? std::optional<int>(m_nSa) : std::nullopt;
+        offered && m_bJustIntonation ? std::optional<int>(m_spelling.sa) : std::nullopt;
     if (!synth->SetJustIntonation(tuning) && !m_bTuningErrorShown) {
         m_bTuningErrorShown = true;
         ShowError(this, "The built-in synthesizer refused to retune (just intonation). It goes "
@@ -586,18 +571,10 @@ void CHarmovoDlg::OnStatistics() {
                        ? QString::fromUtf8(entry->sameAs.data(), qsizetype(entry->sameAs.size()))
                        : QString();
         };
-        // The export spells each answer in its quiz's naming, with the Sa set when it exports.
-        options.answerText = [this](int mode, const std::vector<int>& notes) {
-            std::vector<std::uint8_t> answer;
-            for (int note : notes)
-                answer.push_back(static_cast<std::uint8_t>(std::clamp(note, 0, 127)));
-            return QString::fromStdString(CNoteNames::FormatAnswer(mode, answer, m_nSa))
-                .trimmed();
-        };
         m_statistics = new CStatisticsDlg(m_recorder->Path(), std::move(options), this);
         // Its own window beside the quiz, not a sheet over it.
         m_statistics->setWindowFlag(Qt::Window);
-        m_statistics->SetNoteNamer(NoteNamer(m_nMode, m_nSa));
+        m_statistics->SetSpelling(m_spelling);
     }
     ShowDrillPlan();
     m_statistics->show();

@@ -8,6 +8,7 @@
 #include "midi/MIDIInDevice.h"
 #include "midi/MIDIOutDevice.h"
 #include "midi/MIDIReceiver.h"
+#include "music/Naming.h"
 #include "piano/PianoCtrlListener.h"
 #include "quiz/Drone.h"
 #include "quiz/PlaybackLink.h"
@@ -79,7 +80,8 @@ public:
     CMIDIKeyboard& Piano();
     midi::CMIDIOutDevice& OutDevice() { return m_outDevice; }
     midi::CMIDIInDevice& InDevice() { return m_inDevice; }
-    int Mode() const { return m_nMode; }
+    // The naming as stored: 0 Carnatic, 1 Western.
+    int Mode() const { return music::StoredNaming(m_spelling.naming); }
     bool KeyNamesShown() const { return m_nKeyNames != 0; }
     bool IsTickRunning() const { return m_tickTimer.isActive(); }
 
@@ -115,7 +117,7 @@ private:
     // Commands.
     void OnStart();
     void OnStop();
-    void OnModeCommand(int mode);
+    void OnModeCommand(music::Naming naming);
     void OnDisplayKeyNames();
     void OnNoteColor();
     void OnSa();
@@ -149,8 +151,7 @@ private:
     QSettings& m_settings;
     midi::CMIDIOutDevice m_outDevice;
     midi::CMIDIInDevice m_inDevice;
-    int m_nMode = 1;
-    int m_nSa = 0;            // the tonic's pitch class
+    music::Spelling m_spelling; // the naming, and the tonic's pitch class
     bool m_bAllRagas = false; // a raga quiz asks every raga, not the first three
     int m_nKeyNames = 1;
     CPlaybackLink m_link;

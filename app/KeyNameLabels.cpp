@@ -1,7 +1,8 @@
 #include "KeyNameLabels.h"
 
 #include "KeyNameLabel.h"
-#include "NoteNames.h"
+#include "music/NoteNames.h"
+#include "music/NoteRange.h"
 #include "piano/PianoCtrl.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int kFirstNote = 36; // octave k starts at note 36 + 12k
+constexpr int kFirstNote = music::kPianoRange.lowest; // octave k starts 12k above it
 constexpr int kNaturalOffsets[] = {0, 2, 4, 5, 7, 9, 11};
 constexpr int kSharpOffsets[] = {1, 3, 6, 8, 10};
 
@@ -48,9 +49,9 @@ CKeyNameLabels::CKeyNameLabels(std::array<CKeyNameLabel*, kOctaves> naturalLabel
                                std::array<CKeyNameLabel*, kOctaves> sharpLabels)
     : m_natural(naturalLabels), m_sharp(sharpLabels) {}
 
-void CKeyNameLabels::SetMode(int mode, int sa) {
-    const QString natural = QString::fromStdString(CNoteNames::NaturalKeyLabel(mode, sa));
-    const QString sharp = QString::fromStdString(CNoteNames::SharpKeyLabel(mode, sa));
+void CKeyNameLabels::SetSpelling(music::Spelling spelling) {
+    const QString natural = QString::fromStdString(music::NaturalKeyLabel(spelling));
+    const QString sharp = QString::fromStdString(music::SharpKeyLabel(spelling));
     for (int octave = 0; octave < kOctaves; ++octave) {
         m_natural[octave]->setText(natural);
         m_sharp[octave]->setText(sharp);

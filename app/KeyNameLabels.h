@@ -3,6 +3,8 @@
 // natural keys below the piano and of its sharp keys above it. At most one pair is visible,
 // the pair of the current octave, and only while key names are on.
 
+#include "music/Naming.h"
+
 #include <array>
 
 class CKeyNameLabel;
@@ -15,8 +17,8 @@ public:
     CKeyNameLabels(std::array<CKeyNameLabel*, kOctaves> naturalLabels,
                    std::array<CKeyNameLabel*, kOctaves> sharpLabels);
 
-    // Sets the texts of all ten labels for the naming mode (Carnatic names relative to Sa).
-    void SetMode(int mode, int sa = 0);
+    // Sets the texts of all ten labels for the naming (Carnatic names relative to Sa).
+    void SetSpelling(music::Spelling spelling);
     // Spreads each label over its octave's keys on the piano and tells it where each named
     // key lies. Call once the piano is laid out.
     void Place(const CPianoCtrl& piano);

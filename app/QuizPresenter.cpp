@@ -1,6 +1,6 @@
 #include "QuizPresenter.h"
 
-#include "NoteNames.h"
+#include "music/NoteNames.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QASession.h"
 #include "quiz/RagaTable.h"
@@ -17,8 +17,6 @@ const QString kSubmit = "<a>Submit</a>";
 const QString kPlayTheAnswer = "<a>Play the Answer</a>";
 const QString kHidden = " ";
 
-constexpr int kRaga = 4;
-
 int State(const CQASession& session) {
     return session.m_nState;
 }
@@ -29,10 +27,17 @@ bool Is(const CQASession& session, SessionState state) {
 } // namespace
 
 CQuizPresenter::CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASession& session,
-                               CPlaybackLink& link, CMIDIKeyboard& piano, const int& mode,
-                               const int& sa)
-    : m_window(window), m_ui(ui), m_session(session), m_link(link), m_piano(piano), m_mode(mode),
-      m_sa(sa), m_announcer(ui) {}
+                               CPlaybackLink& link, CMIDIKeyboard& piano,
+                               const music::Spelling& spelling)
+    : m_window(window), m_ui(ui), m_session(session), m_link(link), m_piano(piano),
+      m_spelling(spelling), m_announcer(ui) {
+    QRadioButton* radios[] = {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio,
+                              m_ui.level3Radio, m_ui.scaleRagaRadio};
+    for (int radio = 0; radio < music::Level::kRadios; ++radio) {
+        const std::string_view name = music::Level::OfRadio(radio, music::Naming::Carnatic).Name();
+        radios[radio]->setText(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    }
+}
 
 bool CQuizPresenter::IsRunning() const {
     return !Is(m_session, SessionState::Idle);
@@ -93,7 +98,7 @@ void CQuizPresenter::Start(bool tickRunning, CQuestionSource* source) {
     if (!tickRunning)
         return;
     // The mid-octave levels ask around middle C: put Z on note 60.
-    if (m_session.m_nLevel == 0 || m_session.m_nLevel == 2)
+    if (music::Level(m_session.m_nLevel).IsMidOctave())
         m_piano.SetOctave(2);
     m_ui.actionStop->setEnabled(true);
     m_ui.actionStart->setEnabled(false);
@@ -124,22 +129,21 @@ void CQuizPresenter::Stop() {
 }
 
 void CQuizPresenter::ChooseLevelRadio(int radio) {
-    if (radio == kRaga)
-        SetLevelChoice(m_mode != CNoteNames::kCarnatic ? 5 : 4, true);
-    else
-        SetLevelChoice(radio, false);
+    SetLevelChoice(music::Level::OfRadio(radio, m_spelling.naming));
     FocusPiano();
 }
 
-void CQuizPresenter::ShowStoredLevel(int level) {
-    m_session.m_nLevel = level;
+void CQuizPresenter::ShowStoredLevel(int number) {
+    m_session.m_nLevel = number;
     EnableDrill();
-    QRadioButton* radios[] = {m_ui.level0Radio, m_ui.level1Radio,    m_ui.level2Radio,
-                              m_ui.level3Radio, m_ui.scaleRagaRadio, m_ui.scaleRagaRadio};
-    if (level < 0 || level > 5)
+    QRadioButton* radios[] = {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio,
+                              m_ui.level3Radio, m_ui.scaleRagaRadio};
+    const music::Level level(number);
+    const int radio = level.Radio();
+    if (radio < 0 || radio >= music::Level::kRadios)
         return;
-    radios[level]->setChecked(true);
-    if (level >= kRaga) {
+    radios[radio]->setChecked(true);
+    if (level.IsScaleOrRaga()) {
         m_ui.answerText->hide();
         m_ui.ragaList->show();
         m_ui.ragaList->setEnabled(false);
@@ -149,7 +153,9 @@ void CQuizPresenter::ShowStoredLevel(int level) {
 
 void CQuizPresenter::FillCandidates() {
     // At the note levels the hidden list keeps the ragas, as the window first shows them.
-    const int level = m_session.m_nLevel >= kRaga ? m_session.m_nLevel : kRaga;
+    const music::Level level = music::Level(m_session.m_nLevel).IsScaleOrRaga()
+                                   ? music::Level(m_session.m_nLevel)
+                                   : music::Level::ScaleRaga(music::Naming::Carnatic);
     const QSignalBlocker quiet(m_ui.ragaList);
     m_ui.ragaList->clear();
     for (const SScaleEntry& entry :
@@ -159,21 +165,21 @@ void CQuizPresenter::FillCandidates() {
 }
 
 void CQuizPresenter::EnableDrill() {
-    m_ui.actionDrill->setEnabled(!IsRunning() && m_session.m_nLevel >= 0 &&
-                                 m_session.m_nLevel < kRaga);
+    m_ui.actionDrill->setEnabled(!IsRunning() && music::Level(m_session.m_nLevel).IsDrillable());
 }
 
-void CQuizPresenter::SetLevelChoice(int level, bool ragaList) {
-    m_session.m_nLevel = level;
+void CQuizPresenter::SetLevelChoice(music::Level level) {
+    m_session.m_nLevel = level.Number();
     EnableDrill();
-    m_ui.ragaList->setVisible(ragaList);
-    m_ui.answerText->setVisible(!ragaList);
+    m_ui.ragaList->setVisible(level.IsScaleOrRaga());
+    m_ui.answerText->setVisible(!level.IsScaleOrRaga());
     FillCandidates();
 }
 
 void CQuizPresenter::OnRagaSelected() {
-    if (m_session.m_nLevel >= kRaga && (Is(m_session, SessionState::AwaitingAnswer) ||
-                                        Is(m_session, SessionState::AnswerPending))) {
+    if (music::Level(m_session.m_nLevel).IsScaleOrRaga() &&
+        (Is(m_session, SessionState::AwaitingAnswer) ||
+         Is(m_session, SessionState::AnswerPending))) {
         m_ui.submitLink->SetLinkText(kSubmit);
         m_ui.playAnswerLink->SetLinkText(kPlayTheAnswer);
         m_session.ChooseCandidate(m_ui.ragaList->currentIndex());
@@ -241,7 +247,7 @@ void CQuizPresenter::ToggleWaitBeforeNewQuestion() {
 }
 
 void CQuizPresenter::OnNotePlayed(std::uint8_t note) {
-    if (m_session.m_nLevel >= kRaga)
+    if (!music::Level(m_session.m_nLevel).AnsweredOnPiano())
         return;
     if (Is(m_session, SessionState::AwaitingAnswer)) {
         m_ui.submitLink->SetLinkText(kSubmit);
@@ -262,7 +268,7 @@ void CQuizPresenter::OnNoteReleased() {
 
 void CQuizPresenter::ShowAnswer() {
     m_ui.answerText->setText(
-        QString::fromStdString(CNoteNames::FormatAnswer(m_mode, m_session.m_vecAnswer, m_sa)));
+        QString::fromStdString(music::AnswerText(m_spelling, m_session.m_vecAnswer)));
     m_announcer.Refresh();
 }
 

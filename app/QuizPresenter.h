@@ -7,6 +7,8 @@
 #include <QString>
 
 #include "QuizAnnouncer.h"
+#include "music/Level.h"
+#include "music/Naming.h"
 
 #include <cstdint>
 
@@ -23,9 +25,10 @@ class HarmovoDlg;
 
 class CQuizPresenter {
 public:
-    // mode is the window's naming mode and sa its tonic, read whenever the answer is spelt.
+    // spelling is the window's naming and Sa, read whenever the answer is spelt. The level
+    // radios get their names here.
     CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASession& session,
-                   CPlaybackLink& link, CMIDIKeyboard& piano, const int& mode, const int& sa);
+                   CPlaybackLink& link, CMIDIKeyboard& piano, const music::Spelling& spelling);
 
     // One tick of the 500 ms timer.
     void Tick();
@@ -36,7 +39,7 @@ public:
     void Stop();
     bool IsRunning() const;
 
-    // A level radio was clicked: 0..3, or 4 for "Scale / Raga" (level 4 or 5 by mode).
+    // A level radio was clicked: 0..3, or 4 for "Scale / Raga" (ragas or scales by naming).
     void ChooseLevelRadio(int radio);
     // Checks the radio of a level read from the settings.
     void ShowStoredLevel(int level);
@@ -61,13 +64,13 @@ public:
     void ShowScore();
     // The score of the last quiz, shown until a quiz starts.
     void ShowLastScore(const QString& score);
-    // The list holds the ragas (level 4) or scales (level 5) a quiz may ask.
+    // The list holds the ragas or scales a quiz may ask.
     void FillCandidates();
 
 private:
     void HideLinks();
     void ShowQuestionCaption();
-    void SetLevelChoice(int level, bool ragaList);
+    void SetLevelChoice(music::Level level);
 
     // The drill is offered at the levels whose answers are played on the piano.
     void EnableDrill();
@@ -78,8 +81,7 @@ private:
     CQASession& m_session;
     CPlaybackLink& m_link;
     CMIDIKeyboard& m_piano;
-    const int& m_mode;
-    const int& m_sa;
+    const music::Spelling& m_spelling;
     std::uint64_t m_answerPlayback = 0; // the latest "Play the Answer" request
     CQuizAnnouncer m_announcer;
 };

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "music/Level.h"
+
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -30,9 +32,6 @@ constexpr auto kNoInputDevice = "NoInputDevice";
 
 constexpr int kOctaves = 5;
 constexpr int kInstruments = 128;
-constexpr int kLevels = 6;
-
-constexpr std::uint32_t kMaxColor = 0xFFFFFF; // blue, green, red: nothing above
 
 // A value that is present but not a number counts as absent.
 int ReadInt(QSettings& store, const char* key, int fallback) {
@@ -67,7 +66,7 @@ void CSettings::Load(QSettings& store) {
     // Read wide, so that a value past 32 bits is not cut down to some other colour.
     bool colorOk = false;
     const qlonglong color = store.value(kNoteColor, defaults.m_nNoteColor).toLongLong(&colorOk);
-    m_nNoteColor = colorOk && color >= 0 && color <= qlonglong(kMaxColor)
+    m_nNoteColor = colorOk && color >= 0 && color <= qlonglong(music::kMostColor)
                        ? static_cast<std::uint32_t>(color)
                        : defaults.m_nNoteColor;
 
@@ -81,7 +80,7 @@ void CSettings::Load(QSettings& store) {
         m_nInstrument = defaults.m_nInstrument;
 
     m_nLevel = ReadInt(store, kLevel, defaults.m_nLevel);
-    if (m_nLevel < 0 || m_nLevel >= kLevels)
+    if (!music::Level(m_nLevel).IsValid())
         m_nLevel = defaults.m_nLevel;
 
     m_bWaitBeforeRetry = ReadInt(store, kWaitBeforeRetry, 1) != 0;
@@ -110,8 +109,9 @@ bool CSettings::Save(QSettings& store, bool writeScore) const {
     store.setValue(kOutputDevice, m_nOutputDevice);
     store.setValue(kMode, m_nMode);
     store.setValue(kKeyNames, m_nKeyNames != 0 ? 1 : 0);
-    store.setValue(kNoteColor,
-                   static_cast<int>(m_nNoteColor <= kMaxColor ? m_nNoteColor : kDefaultNoteColor));
+    store.setValue(
+        kNoteColor,
+        static_cast<int>(m_nNoteColor <= music::kMostColor ? m_nNoteColor : kDefaultNoteColor));
     store.setValue(kOctave, m_nOctave);
     store.setValue(kInstrument, m_nInstrument);
     store.setValue(kLevel, m_nLevel);

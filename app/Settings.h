@@ -4,6 +4,7 @@
 // application, a temporary file in tests): the learner's choices and the last score below,
 // with the devices kept by index and by name, so a port that moved in the list is still found.
 
+#include "music/Color.h"
 #include "quiz/DroneVolume.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ class QSettings;
 
 class CSettings {
 public:
-    static constexpr std::uint32_t kDefaultNoteColor = 16422400; // red 0, green 150, blue 250
+    static constexpr std::uint32_t kDefaultNoteColor = music::kDefaultNoteColor;
 
     int m_nInputDevice = 0;
     int m_nOutputDevice = 0;
@@ -23,7 +24,7 @@ public:
     std::uint32_t m_nNoteColor = kDefaultNoteColor;
     int m_nOctave = 2;
     int m_nInstrument = 0;
-    int m_nLevel = 0;
+    int m_nLevel = 0; // a music::Level's number
     bool m_bWaitBeforeRetry = true;
     bool m_bWaitBeforeNewQuestion = true;
     QString m_strScore;        // the last quiz's score line, empty when none was kept

@@ -10,6 +10,7 @@
 
 #include "AnswerTiming.h"
 #include "DrillLoader.h"
+#include "music/Level.h"
 #include "quiz/DrillScheduler.h"
 #include "quiz/QuestionSource.h"
 #include "quiz/QuizObserver.h"
@@ -78,8 +79,7 @@ private:
         bool changed = false;    // since it was last kept
     };
 
-    // Single notes for levels 0 and 1, pairs for 2 and 3.
-    static std::size_t ItemSize(int level) { return level >= 2 ? 2 : 1; }
+    static std::size_t ItemSize(int level) { return music::Level(level).DrillItemNotes(); }
     void Arrived(CDrillLoader::SLoaded loaded);
     void Learn(const quiz::SDrillAnswer& answer);
 

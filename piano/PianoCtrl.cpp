@@ -1,6 +1,8 @@
 #include "piano/PianoCtrl.h"
 
+#include "music/NoteNames.h"
 #include "piano/PianoAccessible.h"
+#include "piano/QtColor.h"
 #include "piano/QtKeyPainter.h"
 #include "platform/MessageBox.h"
 
@@ -11,7 +13,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -231,30 +232,19 @@ void CPianoCtrl::ShowError(const QString& text) {
     platform::ShowMessageBox(this, text, QStringLiteral("Error"), platform::MessageIcon::Error);
 }
 
-void CPianoCtrl::SetKeyNamer(KeyNamer namer) {
-    m_keyNamer = std::move(namer);
+void CPianoCtrl::SetSpelling(music::Spelling spelling) {
+    m_spelling = spelling;
     // Every key's name changes with the naming mode or the tonic.
     for (int index = 0; index < static_cast<int>(m_layout.KeyCount()); ++index) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         event.setChild(index);
         QAccessible::updateAccessibility(&event);
     }
+    SpellingChanged();
 }
 
 QString CPianoCtrl::KeyName(unsigned char note) const {
-    return m_keyNamer ? m_keyNamer(note) : WesternKeyName(note);
-}
-
-QString CPianoCtrl::WesternKeyName(unsigned char note) {
-    static constexpr std::array<const char*, 12> kLetters = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                             "F#", "G",  "G#", "A",  "A#", "B"};
-    // Octave 1 starts at note 36, the C at the piano's low end; counting from ten octaves
-    // below it keeps the arithmetic on positive numbers for every note.
-    constexpr int kOctaveOneC = 36;
-    const int fromC = note - kOctaveOneC + 120;
-    return QStringLiteral("%1[%2]")
-        .arg(QLatin1String(kLetters[static_cast<std::size_t>(fromC % 12)]))
-        .arg(fromC / 12 - 9);
+    return QString::fromStdString(music::NoteText(m_spelling, note));
 }
 
 void CPianoCtrl::SetArrowKeyNavigation(bool on) {
@@ -384,8 +374,7 @@ void CPianoCtrl::PaintFocusMark(QPainter& painter) const {
                        QPoint(face.right - 1, face.bottom - 1));
     if (inside.isEmpty())
         return;
-    const QColor color(piano::RedOf(kFocusMarkColor), piano::GreenOf(kFocusMarkColor),
-                       piano::BlueOf(kFocusMarkColor));
+    const QColor color = piano::ToQColor(kFocusMarkColor);
     const int thickness = std::min({2, inside.width(), inside.height()});
     painter.fillRect(inside.left(), inside.top(), inside.width(), thickness, color);
     painter.fillRect(inside.left(), inside.bottom() - thickness + 1, inside.width(), thickness,

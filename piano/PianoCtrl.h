@@ -9,10 +9,14 @@
 // Qt-free base class keep QWidget the only base, so nothing of the geometry's interface
 // leaks into the widget's.
 //
-// Screen readers see the piano through CPianoAccessible: one child per key, named by the key
-// namer, pressed while the key is down. An option lets the arrow keys move a focus mark from
-// key to key, for learners who play without the mouse.
+// Screen readers see the piano through CPianoAccessible: one child per key, named as the
+// answer text spells its note in the naming in force, pressed while the key is down. An
+// option lets the arrow keys move a focus mark from key to key, for learners who play
+// without the mouse.
 
+#include "music/Color.h"
+#include "music/Naming.h"
+#include "music/NoteRange.h"
 #include "piano/BlackKey.h"
 #include "piano/KeyLayout.h"
 #include "piano/MouseGrab.h"
@@ -30,7 +34,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -49,18 +52,15 @@ public:
     using CWhiteKeyMiddle = piano::CWhiteKeyMiddle;
     using CWhiteKeyRight = piano::CWhiteKeyRight;
 
-    static constexpr std::uint32_t kDefaultNoteColor = piano::Rgb(0, 150, 250);
-    static constexpr unsigned char kLowNote = 36;
-    static constexpr unsigned char kHighNote = 100;
+    static constexpr std::uint32_t kDefaultNoteColor = music::kDefaultNoteColor;
+    static constexpr unsigned char kLowNote = music::kPianoRange.lowest;
+    static constexpr unsigned char kHighNote = music::kPianoRange.highest;
     // Where the focus mark starts: middle C.
-    static constexpr unsigned char kFirstFocusedNote = 60;
+    static constexpr unsigned char kFirstFocusedNote = music::kMiddleC;
     // How long a key pressed by ClickKey sounds: long enough to be heard.
     static constexpr std::chrono::milliseconds kClickHold{300};
     // The colour of the focus mark: plain to see on white, black and lit keys.
     static constexpr std::uint32_t kFocusMarkColor = piano::Rgb(255, 140, 0);
-
-    // The name a screen reader gives a key.
-    using KeyNamer = std::function<QString(unsigned char note)>;
 
     explicit CPianoCtrl(QWidget* parent = nullptr);
     ~CPianoCtrl() override;
@@ -87,11 +87,11 @@ public:
     void NotifyNoteOff(unsigned char note);
     void NotifyOctaveChanged(unsigned char octave);
 
-    // An empty namer restores the default, WesternKeyName.
-    void SetKeyNamer(KeyNamer namer);
+    // The keys' names follow the naming and Sa in force (Western letters until told).
+    void SetSpelling(music::Spelling spelling);
+    music::Spelling Spelling() const { return m_spelling; }
+    // The name a screen reader gives a key: "C[3]" for 60 in Western letters.
     QString KeyName(unsigned char note) const;
-    // The letter and octave as the answer text spells them: "C[3]" for 60, "F#[1]" for 42.
-    static QString WesternKeyName(unsigned char note);
 
     // On: Left and Right move the focus mark from key to key, Home and End to the lowest and
     // highest key, Space presses the marked key. Off (the default): those keys keep whatever
@@ -112,6 +112,9 @@ public:
     const piano::CKeyLayout& Layout() const { return m_layout; }
 
 protected:
+    // After the keys' names changed: a piano that paints them fits them anew.
+    virtual void SpellingChanged() {}
+
     template <class Notify> void ForEachListener(Notify&& notify) {
         std::lock_guard lock(m_listenerLock);
         // By index: a listener may add another listener during the pass.
@@ -153,7 +156,7 @@ private:
     std::optional<piano::CMouseGrab> m_mouseGrab; // engaged while the control holds the capture
     int m_pressedKey = -1;                        // key held down by the mouse
     std::vector<CPianoCtrlListener*> m_listeners;
-    KeyNamer m_keyNamer;
+    music::Spelling m_spelling;
     bool m_arrowKeyNavigation = false;
     int m_focusedKey = kFirstFocusedNote - kLowNote;
     // Per key pressed by ClickKey: the number of its latest click, so that an earlier click's

@@ -1,7 +1,8 @@
 #pragma once
-// Plain value types of the piano's geometry: points, rectangles with the Windows convention
-// and colours stored red in the low byte, so that saved colour values mean the same
-// everywhere. No widget toolkit here.
+// Plain value types of the piano's geometry: points and rectangles with the Windows
+// convention; colours are the stored ones of music/Color.h. No widget toolkit here.
+
+#include "music/Color.h"
 
 #include <cstdint>
 
@@ -28,18 +29,10 @@ struct SRect {
     }
 };
 
-constexpr std::uint32_t Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return static_cast<std::uint32_t>(red) | (static_cast<std::uint32_t>(green) << 8) |
-           (static_cast<std::uint32_t>(blue) << 16);
-}
-constexpr std::uint8_t RedOf(std::uint32_t color) {
-    return color & 0xFF;
-}
-constexpr std::uint8_t GreenOf(std::uint32_t color) {
-    return (color >> 8) & 0xFF;
-}
-constexpr std::uint8_t BlueOf(std::uint32_t color) {
-    return (color >> 16) & 0xFF;
-}
+// The piano paints in the stored colour packing.
+using music::BlueOf;
+using music::GreenOf;
+using music::RedOf;
+using music::Rgb;
 
 } // namespace piano

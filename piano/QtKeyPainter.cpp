@@ -1,6 +1,7 @@
 #include "piano/QtKeyPainter.h"
 
-#include <QColor>
+#include "piano/QtColor.h"
+
 #include <QPainter>
 #include <QPen>
 #include <QPoint>
@@ -21,7 +22,7 @@ void CQtKeyPainter::FillRect(const SRect& rect, std::uint32_t color) {
     if (rect.right <= rect.left || rect.bottom <= rect.top)
         return;
     m_painter.fillRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                       QColor(RedOf(color), GreenOf(color), BlueOf(color)));
+                       ToQColor(color));
 }
 
 void CQtKeyPainter::DrawPolyline(std::span<const SPoint> points) {

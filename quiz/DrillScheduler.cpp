@@ -60,12 +60,7 @@ constexpr int kLearningBoxes = 2;
 constexpr double kErrorWeight = 0.1;
 constexpr std::int64_t kRest = 3; // questions before practice ahead takes an item again
 
-struct SRange {
-    int lowest;
-    int highest;
-};
-
-std::vector<DrillItem> Singles(SRange range) {
+std::vector<DrillItem> Singles(music::NoteRange range) {
     std::vector<DrillItem> items;
     for (int note = range.lowest; note <= range.highest; ++note)
         items.push_back({static_cast<Note>(note)});
@@ -73,7 +68,7 @@ std::vector<DrillItem> Singles(SRange range) {
 }
 
 // Ordered pairs of different notes at most an octave apart, by first note then second.
-std::vector<DrillItem> Pairs(SRange range) {
+std::vector<DrillItem> Pairs(music::NoteRange range) {
     std::vector<DrillItem> items;
     for (int first = range.lowest; first <= range.highest; ++first)
         for (int second = std::max(range.lowest, first - 12);
@@ -90,18 +85,15 @@ std::string Key(const DrillItem& item) {
 
 } // namespace
 
-std::vector<DrillItem> CDrillScheduler::ItemsForLevel(int level) {
-    constexpr SRange kMiddleOctave{60, 71};
-    constexpr SRange kWholePiano{36, 100};
-    switch (level) {
-    case 0:
-        return Singles(kMiddleOctave);
-    case 1:
-        return Singles(kWholePiano);
-    case 2:
-        return Pairs(kMiddleOctave);
-    case 3:
-        return Pairs(kWholePiano);
+std::vector<DrillItem> CDrillScheduler::ItemsForLevel(music::Level level) {
+    const std::optional<music::NoteRange> range = level.DrillRange();
+    if (!range)
+        return {};
+    switch (level.DrillItems()) {
+    case music::ItemSize::Single:
+        return Singles(*range);
+    case music::ItemSize::Pairs:
+        return Pairs(*range);
     default:
         return {};
     }

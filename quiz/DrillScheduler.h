@@ -11,6 +11,7 @@
 
 #include "Question.h"
 #include "RandomSource.h"
+#include "music/Level.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,10 +45,10 @@ class CDrillScheduler {
 public:
     static constexpr int kBoxes = 5;
 
-    // The items a drill at this radio level asks: levels 0 and 2 the middle octave (60..71),
-    // levels 1 and 3 the whole piano (36..100); single notes at 0 and 1, ordered pairs of
-    // different notes at most an octave apart at 2 and 3.
-    static std::vector<DrillItem> ItemsForLevel(int level);
+    // The items a drill at this level asks, in the level's drill range (the middle octave or
+    // the whole piano): single notes, or ordered pairs of different notes at most an octave
+    // apart; none at a level the drill does not ask.
+    static std::vector<DrillItem> ItemsForLevel(music::Level level);
 
     CDrillScheduler(std::vector<DrillItem> items, std::uint32_t seed);
 

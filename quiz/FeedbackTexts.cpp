@@ -35,16 +35,16 @@ std::string CFeedbackTexts::RightAnswer(int index) {
     return std::string("<font color=green>") + kTexts[ValidIndex(index)] + "</font>";
 }
 
-// Both Scale / Raga levels are answered in the list: telling a learner at level 4 to use the
-// piano would send them to a control that does not answer.
-std::string CFeedbackTexts::AlterText(int level) {
-    if (level == 4 || level == 5)
+// Both Scale / Raga levels are answered in the list: telling a learner choosing ragas to use
+// the piano would send them to a control that does not answer.
+std::string CFeedbackTexts::AlterText(music::Level level) {
+    if (level.IsScaleOrRaga())
         return "Alter the Answer using the above ComboBox. When satisfied, press Enter to Submit";
     return "Use the Piano below to alter the Answer. When satisfied, press Enter to Submit";
 }
 
-std::string CFeedbackTexts::AnswerText(int level) {
-    if (level == 4 || level == 5)
+std::string CFeedbackTexts::AnswerText(music::Level level) {
+    if (level.IsScaleOrRaga())
         return "Use the above ComboBox to answer the question. When done, press Enter to Submit";
     return "Use the Piano below to answer the question. When done, press Enter to Submit";
 }

@@ -2,6 +2,8 @@
 // The texts the quiz chooses rather than fixes: the feedback message of a verdict, wrapped
 // for the message area, and the instructions that depend on how the level is answered.
 
+#include "music/Level.h"
+
 #include <string>
 
 class CFeedbackTexts {
@@ -13,8 +15,8 @@ public:
     static std::string WrongAnswer(int index);
     static std::string RightAnswer(int index);
 
-    // Shown once an answer exists, and while none exists yet. Level 5 is answered with the
-    // scale list, every other level on the piano.
-    static std::string AlterText(int level);
-    static std::string AnswerText(int level);
+    // Shown once an answer exists, and while none exists yet. A scale or raga is answered
+    // with the list, every other level on the piano.
+    static std::string AlterText(music::Level level);
+    static std::string AnswerText(music::Level level);
 };

@@ -301,14 +301,12 @@ void CQASession::SetWaitBeforeNewQuestion(bool wait) {
 }
 
 void CQASession::AddAnswerNote(quiz::Note note) {
-    switch (m_nLevel) {
-    case 0:
-    case 1:
+    switch (music::Level(m_nLevel).Questions()) {
+    case music::ItemSize::Single:
         // One-note questions: the latest note is the answer.
         m_vecAnswer.assign(1, note);
         break;
-    case 2:
-    case 3:
+    case music::ItemSize::Multi:
         // The answer is the latest notes played, at most as many as the question has.
         if (const quiz::Question* question = CurrentQuestion()) {
             if (!m_vecAnswer.empty() && m_vecAnswer.size() >= question->size())
@@ -325,7 +323,7 @@ void CQASession::AddAnswerNote(quiz::Note note) {
 
 void CQASession::ChooseCandidate(int chosen) {
     const quiz::Question* question = CurrentQuestion();
-    if (question == nullptr || m_nLevel < CRagaTable::kRagaLevel)
+    if (question == nullptr || !music::Level(m_nLevel).IsScaleOrRaga())
         return;
     m_vecAnswer = CRagaTable::Answer(m_nLevel, m_scaleOptions.allRagas, chosen, *question);
     m_nChosen = m_vecAnswer.empty() ? -1 : chosen;
@@ -354,7 +352,8 @@ void CQASession::ComputeScore() {
     m_vecAccuracy[current] = quiz::ScoreFactor(m_nRetries);
     // A scale or raga is one answer, however many notes it sounds: a learner who tries more
     // than two choices loses efficiency as one who hunts on the piano does.
-    const std::size_t notes = m_nLevel >= CRagaTable::kRagaLevel ? 1 : question->size();
+    const std::size_t notes =
+        music::Level(m_nLevel).Questions() == music::ItemSize::Scale ? 1 : question->size();
     m_vecEfficiency[current] = quiz::EfficiencyEntry(m_nKeyPresses, notes, m_nReplays);
     m_dAccuracy = quiz::Mean(m_vecAccuracy);
     m_dEfficiency = quiz::Mean(m_vecEfficiency);
@@ -372,7 +371,7 @@ void CQASession::BuildQuestionnaire() {
         return;
     }
     m_vecCandidates.clear();
-    if (m_nLevel == CRagaTable::kRagaLevel || m_nLevel == CRagaTable::kScaleLevel) {
+    if (music::Level(m_nLevel).IsScaleOrRaga()) {
         if (!CQuestionGenerator::HasQuestionSet(m_nLevel, m_scaleOptions))
             return;
         SScaleQuestionnaire built =

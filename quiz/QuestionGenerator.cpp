@@ -5,20 +5,14 @@
 
 #include <array>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace {
 
-struct SNoteRange {
-    quiz::Note lowest;
-    quiz::Note highest;
-};
-
-// A multi-note level: its notes, and a question's size from the note at its pool position,
-// note mod sizeModulus + smallestSize.
-struct SGroupLevel {
-    quiz::Note lowest;
-    quiz::Note highest;
+// A multi-note level's question size, from the note at its pool position: note mod
+// sizeModulus + smallestSize.
+struct SGroupSizes {
     int sizeModulus;
     int smallestSize;
 
@@ -27,56 +21,52 @@ struct SGroupLevel {
     }
 };
 
-constexpr SGroupLevel kMidOctaveGroups{55, 79, 3, 2};
-constexpr SGroupLevel kAnywhereGroups{36, 100, 5, 1};
+// 2 to 4 notes around the middle, 1 to 5 anywhere.
+constexpr SGroupSizes GroupSizes(music::Level level) {
+    return level.IsMidOctave() ? SGroupSizes{3, 2} : SGroupSizes{5, 1};
+}
 
 } // namespace
 
-std::size_t CQuestionGenerator::MostNotes(int level) {
-    switch (level) {
-    case 0:
-    case 1:
+std::size_t CQuestionGenerator::MostNotes(music::Level level) {
+    switch (level.Questions()) {
+    case music::ItemSize::Single:
         return 1;
-    case 2:
-        return kMidOctaveGroups.Largest();
-    case 3:
-        return kAnywhereGroups.Largest();
+    case music::ItemSize::Multi:
+        return GroupSizes(level).Largest();
     default:
         return 0;
     }
 }
 
-bool CQuestionGenerator::HasQuestionSet(int level) {
-    return level >= 0 && level <= 3;
+bool CQuestionGenerator::HasQuestionSet(music::Level level) {
+    return level.AnsweredOnPiano();
 }
 
-bool CQuestionGenerator::HasQuestionSet(int level, const SScaleQuizOptions& options) {
-    if (level == CRagaTable::kRagaLevel)
+bool CQuestionGenerator::HasQuestionSet(music::Level level, const SScaleQuizOptions& options) {
+    if (level.IsRaga())
         return options.sa >= 0 && options.sa <= 11;
-    return level == CRagaTable::kScaleLevel || HasQuestionSet(level);
+    return level.IsScale() || HasQuestionSet(level);
 }
 
-std::vector<quiz::Question> CQuestionGenerator::Build(int level) {
-    switch (level) {
-    case 0:
-        return BuildMidOctaveSingles();
-    case 1:
-        return BuildBandedSingles();
-    case 2:
-        return BuildGroups(kMidOctaveGroups.lowest, kMidOctaveGroups.highest,
-                           kMidOctaveGroups.sizeModulus, kMidOctaveGroups.smallestSize);
-    case 3:
-        return BuildGroups(kAnywhereGroups.lowest, kAnywhereGroups.highest,
-                           kAnywhereGroups.sizeModulus, kAnywhereGroups.smallestSize);
+std::vector<quiz::Question> CQuestionGenerator::Build(music::Level level) {
+    const std::optional<music::NoteRange> range = level.Range();
+    if (!range)
+        return {};
+    switch (level.Questions()) {
+    case music::ItemSize::Single:
+        return level.IsMidOctave() ? BuildMidOctaveSingles(*range) : BuildBandedSingles();
+    case music::ItemSize::Multi:
+        return BuildGroups(*range, GroupSizes(level).sizeModulus, GroupSizes(level).smallestSize);
     default:
         return {};
     }
 }
 
-std::vector<quiz::Question> CQuestionGenerator::BuildMidOctaveSingles() {
+std::vector<quiz::Question> CQuestionGenerator::BuildMidOctaveSingles(music::NoteRange range) {
     std::vector<quiz::Question> questions;
     for (int round = 0; round < 3; ++round)
-        for (int note = 60; note <= 71; ++note)
+        for (int note = range.lowest; note <= range.highest; ++note)
             questions.push_back({static_cast<quiz::Note>(note)});
     quiz::Shuffle(questions, m_random);
     return questions;
@@ -85,7 +75,7 @@ std::vector<quiz::Question> CQuestionGenerator::BuildMidOctaveSingles() {
 std::vector<quiz::Question> CQuestionGenerator::BuildBandedSingles() {
     // Overlapping bands across the piano; the middle three come twice so the notes most
     // played get asked most.
-    static constexpr std::array<SNoteRange, 5> kBands = {
+    static constexpr std::array<music::NoteRange, 5> kBands = {
         {{36, 55}, {43, 67}, {55, 79}, {67, 91}, {79, 100}}};
     std::vector<int> order = {0, 1, 2, 3, 4, 1, 2, 3};
     quiz::Shuffle(order, m_random);
@@ -101,10 +91,10 @@ std::vector<quiz::Question> CQuestionGenerator::BuildBandedSingles() {
     return questions;
 }
 
-std::vector<quiz::Question> CQuestionGenerator::BuildGroups(quiz::Note lowest, quiz::Note highest,
-                                                            int sizeModulus, int smallestSize) {
+std::vector<quiz::Question> CQuestionGenerator::BuildGroups(music::NoteRange range, int sizeModulus,
+                                                            int smallestSize) {
     std::vector<quiz::Note> pool;
-    for (int note = lowest; note <= highest; ++note)
+    for (int note = range.lowest; note <= range.highest; ++note)
         pool.push_back(static_cast<quiz::Note>(note));
     quiz::Shuffle(pool, m_random);
 
@@ -122,18 +112,18 @@ std::vector<quiz::Question> CQuestionGenerator::BuildGroups(quiz::Note lowest, q
     return questions;
 }
 
-SScaleQuestionnaire CQuestionGenerator::BuildScales(int level, const SScaleQuizOptions& options) {
+SScaleQuestionnaire CQuestionGenerator::BuildScales(music::Level level,
+                                                    const SScaleQuizOptions& options) {
     SScaleQuestionnaire questionnaire;
-    if (level != CRagaTable::kRagaLevel && level != CRagaTable::kScaleLevel)
+    if (!level.IsScaleOrRaga())
         return questionnaire;
     if (!HasQuestionSet(level, options))
         return questionnaire;
     const std::span<const SScaleEntry> candidates = CRagaTable::Candidates(level, options.allRagas);
     questionnaire.candidates = DrawCandidates(candidates.size());
-    constexpr int kMiddleC = 60;
     for (std::size_t candidate : questionnaire.candidates) {
-        const int tonic = level == CRagaTable::kRagaLevel ? kMiddleC + options.sa
-                                                          : kMiddleC + m_random.Next() % 12;
+        const int tonic = level.IsRaga() ? music::kMiddleC + options.sa
+                                         : music::kMiddleC + int(m_random.Next() % 12);
         questionnaire.questions.push_back(
             CRagaTable::Sounding(candidates[candidate], static_cast<quiz::Note>(tonic)));
     }

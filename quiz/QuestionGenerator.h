@@ -6,6 +6,7 @@
 
 #include "Question.h"
 #include "RandomSource.h"
+#include "music/Level.h"
 
 #include <cstddef>
 #include <vector>
@@ -30,29 +31,29 @@ public:
     static constexpr std::size_t kScaleQuestions = 12;
 
     // True for the levels that have questions (0 to 3).
-    static bool HasQuestionSet(int level);
+    static bool HasQuestionSet(music::Level level);
     // With the choices of a Scale / Raga quiz: levels 0 to 3, and 4 and 5 too (4 only with Sa
     // 0 to 11).
-    static bool HasQuestionSet(int level, const SScaleQuizOptions& options);
+    static bool HasQuestionSet(music::Level level, const SScaleQuizOptions& options);
 
     // The most notes a question of the level holds, and so the longest answer it takes: 1 at
     // the single-note levels, 4 and 5 at the multi-note levels, 0 for levels answered
     // otherwise (from a list) or not at all.
-    static std::size_t MostNotes(int level);
+    static std::size_t MostNotes(music::Level level);
 
     // The questions in the order they are asked; empty for a level without a question set.
-    std::vector<quiz::Question> Build(int level);
+    std::vector<quiz::Question> Build(music::Level level);
 
     // Twelve questions of level 4 (ragas from Sa in the middle octave) or 5 (scales, each from
     // a tonic drawn in the middle octave). With twelve candidates or fewer, each is asked once
     // before any is asked again, and never twice running; with more, twelve distinct ones.
     // Empty, drawing nothing, for any other level or invalid choices.
-    SScaleQuestionnaire BuildScales(int level, const SScaleQuizOptions& options);
+    SScaleQuestionnaire BuildScales(music::Level level, const SScaleQuizOptions& options);
 
 private:
-    std::vector<quiz::Question> BuildMidOctaveSingles();
+    std::vector<quiz::Question> BuildMidOctaveSingles(music::NoteRange range);
     std::vector<quiz::Question> BuildBandedSingles();
-    std::vector<quiz::Question> BuildGroups(quiz::Note lowest, quiz::Note highest, int sizeModulus,
+    std::vector<quiz::Question> BuildGroups(music::NoteRange range, int sizeModulus,
                                             int smallestSize);
     std::vector<std::size_t> DrawCandidates(std::size_t count);
 

@@ -57,10 +57,10 @@ std::span<const SScaleEntry> CRagaTable::Scales() {
     return kScales;
 }
 
-std::span<const SScaleEntry> CRagaTable::Candidates(int level, bool allRagas) {
-    if (level == kRagaLevel)
+std::span<const SScaleEntry> CRagaTable::Candidates(music::Level level, bool allRagas) {
+    if (level.IsRaga())
         return allRagas ? Ragas() : Ragas().first(kFirstRagas);
-    if (level == kScaleLevel)
+    if (level.IsScale())
         return Scales();
     return {};
 }
@@ -101,7 +101,7 @@ quiz::Question CRagaTable::Sounding(const SScaleEntry& entry, quiz::Note tonic) 
     return notes;
 }
 
-quiz::Question CRagaTable::Answer(int level, bool allRagas, int chosen,
+quiz::Question CRagaTable::Answer(music::Level level, bool allRagas, int chosen,
                                   const quiz::Question& question) {
     const std::span<const SScaleEntry> candidates = Candidates(level, allRagas);
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= candidates.size() || question.empty())

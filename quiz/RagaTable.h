@@ -5,6 +5,7 @@
 
 #include "Question.h"
 #include "SvaraLine.h"
+#include "music/Level.h"
 
 #include <cstddef>
 #include <span>
@@ -21,9 +22,6 @@ struct SScaleEntry {
 
 class CRagaTable {
 public:
-    // The levels of the Scale / Raga choice: ragas in Carnatic naming, scales in Western.
-    static constexpr int kRagaLevel = 4;
-    static constexpr int kScaleLevel = 5;
     // The ragas offered unless all are asked for; they come first in the table, in order.
     static constexpr std::size_t kFirstRagas = 3;
 
@@ -31,9 +29,10 @@ public:
     static std::span<const SScaleEntry> Scales();
 
     // The entries a quiz of the level asks and the learner chooses from, in list order: the
-    // first three ragas or all of them for level 4, the scales for level 5; empty for any
-    // other level. The first three ragas keep their indexes in the list of all ragas.
-    static std::span<const SScaleEntry> Candidates(int level, bool allRagas);
+    // first three ragas or all of them at the raga level, the scales at the scale level;
+    // empty for any other level. The first three ragas keep their indexes in the list of all
+    // ragas.
+    static std::span<const SScaleEntry> Candidates(music::Level level, bool allRagas);
 
     // The raga or scale of that name, nullptr for none.
     static const SScaleEntry* Find(std::string_view name);
@@ -52,6 +51,6 @@ public:
     // The notes of the learner's answer: the candidate chosen (its index in Candidates, -1
     // for none) sounded from the question's tonic, its first note. Empty when nothing valid
     // was chosen or there is no question.
-    static quiz::Question Answer(int level, bool allRagas, int chosen,
+    static quiz::Question Answer(music::Level level, bool allRagas, int chosen,
                                  const quiz::Question& question);
 };

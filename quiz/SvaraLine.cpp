@@ -1,47 +1,16 @@
 #include "SvaraLine.h"
 
+#include "music/Svaras.h"
+
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
 namespace quiz {
 
 namespace {
 
-struct SSvara {
-    std::string_view name;
-    int semitones;
-    int position; // in the order S R G M P D N S'
-};
-
-constexpr std::array<SSvara, 17> kSvaras = {{
-    {"S", 0, 0},
-    {"R1", 1, 1},
-    {"R2", 2, 1},
-    {"R3", 3, 1},
-    {"G1", 2, 2},
-    {"G2", 3, 2},
-    {"G3", 4, 2},
-    {"M1", 5, 3},
-    {"M2", 6, 3},
-    {"P", 7, 4},
-    {"D1", 8, 5},
-    {"D2", 9, 5},
-    {"D3", 10, 5},
-    {"N1", 9, 6},
-    {"N2", 10, 6},
-    {"N3", 11, 6},
-    {"S'", 12, 7},
-}};
-
 // Fewer svaras than five in the octave make no raga.
 constexpr std::size_t kFewestSvaras = 5;
-
-const SSvara* Find(std::string_view name) {
-    const auto found = std::find_if(kSvaras.begin(), kSvaras.end(),
-                                    [name](const SSvara& s) { return s.name == name; });
-    return found == kSvaras.end() ? nullptr : &*found;
-}
 
 std::vector<std::string_view> Split(std::string_view text) {
     std::vector<std::string_view> tokens;
@@ -59,31 +28,31 @@ std::vector<std::string_view> Split(std::string_view text) {
 SSvaraLine Parse(std::string_view text, bool rising) {
     const std::string_view direction = rising ? "rise" : "fall";
     SSvaraLine line;
-    std::vector<const SSvara*> svaras;
+    std::vector<music::Svara> svaras;
     for (std::string_view token : Split(text)) {
-        const SSvara* svara = Find(token);
-        if (svara == nullptr) {
+        const std::optional<music::Svara> svara = music::FindSvara(token);
+        if (!svara) {
             line.error = "unknown svara \"" + std::string(token) + "\"";
             return line;
         }
-        svaras.push_back(svara);
+        svaras.push_back(*svara);
     }
     const std::string_view first = rising ? "S" : "S'";
     const std::string_view last = rising ? "S'" : "S";
-    if (svaras.front()->name != first) {
+    if (svaras.front().name != first) {
         line.error = "does not start on " + std::string(first);
         return line;
     }
-    if (svaras.back()->name != last) {
+    if (svaras.back().name != last) {
         line.error = "does not end on " + std::string(last);
         return line;
     }
     for (std::size_t i = 1; i < svaras.size(); ++i) {
-        const SSvara& low = rising ? *svaras[i - 1] : *svaras[i];
-        const SSvara& high = rising ? *svaras[i] : *svaras[i - 1];
+        const music::Svara& low = rising ? svaras[i - 1] : svaras[i];
+        const music::Svara& high = rising ? svaras[i] : svaras[i - 1];
         if (high.semitones <= low.semitones || high.position < low.position) {
-            line.error = std::string(svaras[i]->name) + " after " +
-                         std::string(svaras[i - 1]->name) + " does not " + std::string(direction);
+            line.error = std::string(svaras[i].name) + " after " + std::string(svaras[i - 1].name) +
+                         " does not " + std::string(direction);
             return line;
         }
     }
@@ -92,16 +61,16 @@ SSvaraLine Parse(std::string_view text, bool rising) {
         line.error = "fewer than five svaras";
         return line;
     }
-    for (const SSvara* svara : svaras)
-        line.semitones.push_back(svara->semitones);
+    for (const music::Svara& svara : svaras)
+        line.semitones.push_back(svara.semitones);
     return line;
 }
 
 } // namespace
 
 std::optional<int> SvaraSemitones(std::string_view svara) {
-    const SSvara* found = Find(svara);
-    if (found == nullptr)
+    const std::optional<music::Svara> found = music::FindSvara(svara);
+    if (!found)
         return std::nullopt;
     return found->semitones;
 }

@@ -1,17 +1,8 @@
 #include "stats/FigureTexts.h"
 
-#include <array>
 #include <cmath>
 
 namespace stats {
-
-QString WesternNoteName(int note) {
-    static constexpr std::array<const char*, 12> kNames = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                           "F#", "G",  "G#", "A",  "A#", "B"};
-    const int octave = (note >= 0 ? note / 12 : (note - 11) / 12) - 1;
-    const int pitchClass = ((note % 12) + 12) % 12;
-    return QString::fromLatin1(kNames[std::size_t(pitchClass)]) + QString::number(octave);
-}
 
 QString PracticeTimeText(std::int64_t ms) {
     const std::int64_t minutes = ms > 0 ? ms / 60000 : 0;

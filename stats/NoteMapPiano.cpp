@@ -1,8 +1,11 @@
 #include "stats/NoteMapPiano.h"
 
+#include "music/NoteNames.h"
 #include "piano/KeyLayout.h"
+#include "piano/QtColor.h"
 #include "piano/QtKeyPainter.h"
 #include "stats/AccuracyColors.h"
+#include "stats/FigureTexts.h"
 #include "stats/TintedKeyPainter.h"
 
 #include <QFontMetrics>
@@ -20,30 +23,24 @@ namespace {
 constexpr int kSmallestLabelPixels = 7;
 constexpr int kLargestLabelPixels = 11;
 
-QColor ToQColor(std::uint32_t color) {
-    return QColor(piano::RedOf(color), piano::GreenOf(color), piano::BlueOf(color));
-}
-
 QRect ToQRect(const piano::SRect& r) {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
 } // namespace
 
-CNoteMapPiano::CNoteMapPiano(QWidget* parent)
-    : CPianoCtrl(parent), m_namer(&stats::WesternNoteName) {
+CNoteMapPiano::CNoteMapPiano(QWidget* parent) : CPianoCtrl(parent) {
     setObjectName("noteMap");
     setFocusPolicy(Qt::NoFocus);
 }
 
-void CNoteMapPiano::SetNoteNamer(stats::NoteNamer namer) {
-    m_namer = namer ? std::move(namer) : stats::NoteNamer(&stats::WesternNoteName);
+void CNoteMapPiano::SpellingChanged() {
     FitLabelFonts();
     update();
 }
 
 QString CNoteMapPiano::NoteName(int note) const {
-    return m_namer(note);
+    return QString::fromStdString(music::NoteText(Spelling(), note));
 }
 
 void CNoteMapPiano::SetFigures(const std::vector<record::SNoteFigures>& figures) {
@@ -103,12 +100,7 @@ QRect CNoteMapPiano::KeyArea(int note) const {
 QStringList CNoteMapPiano::LabelLines(int note) const {
     // The octave on a line of its own: a key is too narrow for "F#[3]" on one line.
     const QString name = NoteName(note);
-    qsizetype split = name.indexOf(QLatin1Char('['));
-    if (split < 0) {
-        split = 1;
-        while (split < name.size() && !name[split].isDigit() && name[split] != QLatin1Char('-'))
-            ++split;
-    }
+    const qsizetype split = name.indexOf(QLatin1Char('['));
     if (split <= 0 || split >= name.size())
         return {name};
     return {name.left(split).trimmed(), name.mid(split).trimmed()};
@@ -215,7 +207,7 @@ void CNoteMapPiano::PaintLabels(QPainter& painter) const {
         // Black on light fills, white on dark ones: readable on every band and both keys.
         const std::uint32_t fill = KeyTint(note).value_or(
             black ? piano::CPianoKey::kBlackOffColor : piano::CPianoKey::kWhiteOffColor);
-        painter.setPen(ToQColor(stats::TextColorOn(fill)));
+        painter.setPen(piano::ToQColor(stats::TextColorOn(fill)));
         painter.setFont(LabelFont(black));
         painter.drawText(LabelRect(note),
                          Qt::AlignHCenter | (black ? Qt::AlignTop : Qt::AlignBottom),
@@ -230,7 +222,7 @@ void CNoteMapPiano::PaintMarks(QPainter& painter) const {
         const int thickness = std::max(3, area.height() / 6);
         painter.fillRect(
             QRect(area.left() + 1, area.bottom() - thickness, area.width() - 1, thickness),
-            ToQColor(stats::SelectionColor()));
+            piano::ToQColor(stats::SelectionColor()));
     }
     if (m_confusions.empty())
         return;
@@ -247,7 +239,7 @@ void CNoteMapPiano::PaintMarks(QPainter& painter) const {
         const double smallest = std::min(3.0, largest);
         const double radius = smallest + (largest - smallest) * std::sqrt(double(c.count) / most);
         painter.setPen(QPen(Qt::white, 1.0));
-        painter.setBrush(ToQColor(stats::ConfusionMarkColor()));
+        painter.setBrush(piano::ToQColor(stats::ConfusionMarkColor()));
         painter.drawEllipse(QPointF(area.center()) + QPointF(0.5, 0.5), radius, radius);
     }
 }

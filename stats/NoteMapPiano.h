@@ -6,7 +6,6 @@
 
 #include "piano/PianoCtrl.h"
 #include "record/StatisticsQuery.h"
-#include "stats/FigureTexts.h"
 
 #include <QFont>
 #include <QPoint>
@@ -21,7 +20,7 @@ class CNoteMapPiano : public CPianoCtrl {
 public:
     explicit CNoteMapPiano(QWidget* parent = nullptr);
 
-    void SetNoteNamer(stats::NoteNamer namer);
+    // A note as the answer text spells it in the naming set with SetSpelling.
     QString NoteName(int note) const;
 
     void SetFigures(const std::vector<record::SNoteFigures>& figures);
@@ -53,6 +52,7 @@ signals:
     void NoteSelected(int note);
 
 protected:
+    void SpellingChanged() override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -70,7 +70,6 @@ private:
     void PaintLabels(class QPainter& painter) const;
     void PaintMarks(class QPainter& painter) const;
 
-    stats::NoteNamer m_namer;
     std::map<int, record::SNoteFigures> m_figures;
     std::vector<record::SConfusion> m_confusions;
     std::optional<int> m_selected;

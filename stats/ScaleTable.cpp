@@ -1,5 +1,7 @@
 #include "stats/ScaleTable.h"
 
+#include "music/Naming.h"
+
 #include <QHeaderView>
 
 #include <cmath>
@@ -10,6 +12,12 @@ QTableWidgetItem* Cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return item;
+}
+
+// A scale's naming as the filter above names it.
+QString NamingText(int mode) {
+    const std::string_view name = music::NamingName(music::NamingFromStored(mode));
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 
 } // namespace
@@ -35,7 +43,7 @@ void CScaleTable::SetFigures(const std::vector<record::SScaleFigures>& figures) 
                 name->setToolTip(QString("The same notes as %1").arg(same));
         }
         setItem(row, Name, name);
-        setItem(row, Naming, Cell(f.mode == 0 ? "Carnatic" : "Western"));
+        setItem(row, Naming, Cell(NamingText(f.mode)));
         setItem(row, Asked, Cell(QString::number(f.asked)));
         const int percent = static_cast<int>(std::lround(f.Accuracy() * 100.0));
         setItem(row, RightFirstTime, Cell(QString("%1 (%2%)").arg(f.rightFirstTime).arg(percent)));

@@ -1,10 +1,13 @@
 #include "stats/StatisticsDlg.h"
 
+#include "music/Level.h"
+#include "music/NoteNames.h"
+#include "piano/QtColor.h"
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
-#include "piano/PianoTypes.h"
 #include "stats/AccuracyColors.h"
 #include "stats/DrillPlanView.h"
+#include "stats/FigureTexts.h"
 #include "stats/NoteMapPiano.h"
 #include "stats/ProgressChart.h"
 #include "stats/ScaleTable.h"
@@ -35,9 +38,7 @@ QString MapHint() {
     QString legend;
     for (int band = 0; band < stats::kAccuracyBands; ++band) {
         const std::uint32_t color = stats::BandColor(band);
-        const QString swatch = QColor(piano::RedOf(color), piano::GreenOf(color),
-                                      piano::BlueOf(color))
-                                   .name();
+        const QString swatch = piano::ToQColor(color).name();
         const int low = stats::BandLowestPercent(band);
         const QString range = band + 1 < stats::kAccuracyBands
                                   ? QString("%1-%2%").arg(low).arg(stats::BandLowestPercent(band + 1) - 1)
@@ -53,6 +54,16 @@ QString MapHint() {
            "was played in its place.";
 }
 
+QString LevelText(music::Level level) {
+    const std::string_view name = level.Name();
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+QString NamingText(music::Naming naming) {
+    const std::string_view name = music::NamingName(naming);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
 QLabel* ValueLabel(const QString& name) {
     auto* label = new QLabel("0");
     label->setObjectName(name);
@@ -64,12 +75,6 @@ QLabel* ValueLabel(const QString& name) {
 }
 
 } // namespace
-
-const QStringList& CStatisticsDlg::LevelTexts() {
-    static const QStringList texts = {"Single Note - Mid Octave", "Single Note - Anywhere",
-                                      "Multi Note - Mid Octave", "Multi Note - Anywhere"};
-    return texts;
-}
 
 CStatisticsDlg::CStatisticsDlg(const QString& recordPath, QWidget* parent)
     : CStatisticsDlg(recordPath, SStatisticsOptions{}, parent) {}
@@ -118,8 +123,6 @@ CStatisticsDlg::CStatisticsDlg(const QString& recordPath, SStatisticsOptions opt
     bottom->addWidget(close);
     layout->addLayout(bottom);
 
-    if (m_options.noteName)
-        m_map->SetNoteNamer(m_options.noteName);
     resize(860, 690);
     m_worker = std::make_unique<record::CStatisticsWorker>(
         [this](const record::SStatisticsResult& result) { Show(result); });
@@ -132,15 +135,17 @@ void CStatisticsDlg::BuildFilters(QHBoxLayout& row) {
     m_level = new QComboBox;
     m_level->setObjectName("levelFilter");
     m_level->addItem("All levels", -1);
-    for (int level = 0; level < LevelTexts().size(); ++level)
-        m_level->addItem(LevelTexts()[level], level);
-    m_level->addItem("Scale / Raga", kScales);
+    for (int number = 0; number < music::Level::kCount; ++number) {
+        if (const music::Level level(number); level.AnsweredOnPiano())
+            m_level->addItem(LevelText(level), number);
+    }
+    m_level->addItem(LevelText(music::Level::ScaleRaga(music::Naming::Carnatic)), kScales);
     m_level->addItem("Weak Notes Drill", kDrills);
     m_mode = new QComboBox;
     m_mode->setObjectName("modeFilter");
     m_mode->addItem("Both", -1);
-    m_mode->addItem("Carnatic", 0);
-    m_mode->addItem("Western", 1);
+    for (const music::Naming naming : {music::Naming::Carnatic, music::Naming::Western})
+        m_mode->addItem(NamingText(naming), music::StoredNaming(naming));
     m_range = new QComboBox;
     m_range->setObjectName("rangeFilter");
     m_range->addItem("Last 7 days", int(record::DateRange::Last7Days));
@@ -449,28 +454,23 @@ void CStatisticsDlg::SetDrillPlan(const stats::SDrillPlan& plan) {
     m_plan->SetPlan(plan);
 }
 
-void CStatisticsDlg::SetNoteNamer(stats::NoteNamer namer) {
-    m_map->SetNoteNamer(std::move(namer));
+void CStatisticsDlg::SetSpelling(music::Spelling spelling) {
+    m_map->SetSpelling(spelling);
     ShowConfusionList();
 }
 
 record::SCsvNames CStatisticsDlg::CsvNames() const {
     record::SCsvNames names;
-    names.level = [](int level) {
-        if (level >= 0 && level < LevelTexts().size())
-            return LevelTexts()[level];
-        return level == 4 || level == 5 ? QString("Scale / Raga") : QString();
-    };
+    names.level = [](int level) { return LevelText(level); };
     names.naming = [](int mode) {
-        return mode == 0 ? QString("Carnatic") : mode == 1 ? QString("Western") : QString();
+        const music::Naming naming = music::NamingFromStored(mode);
+        return music::StoredNaming(naming) == mode ? NamingText(naming) : QString();
     };
-    names.notes = [this](int mode, const record::Notes& notes) {
-        if (m_options.answerText)
-            return m_options.answerText(mode, notes);
-        QStringList names;
-        for (int note : notes)
-            names << m_map->NoteName(note);
-        return names.isEmpty() ? QString("-") : names.join(' ');
+    // Each answer in its quiz's naming, with the Sa in force.
+    const int sa = m_map->Spelling().sa;
+    names.notes = [sa](int mode, const record::Notes& notes) {
+        return QString::fromStdString(music::AnswerText({music::NamingFromStored(mode), sa}, notes))
+            .trimmed();
     };
     return names;
 }

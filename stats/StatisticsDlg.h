@@ -6,6 +6,7 @@
 // window shows at once, and its figures when they are read; a newer reading (filters
 // changed, another answer) supersedes an older one.
 
+#include "music/Naming.h"
 #include "record/StatisticsQuery.h"
 #include "record/StatisticsWorker.h"
 #include "stats/DrillPlan.h"
@@ -28,9 +29,6 @@ class QStackedWidget;
 class CStatisticsDlg : public QDialog {
     Q_OBJECT
 public:
-    // The four playable levels, in level order, as the main window's radios name them.
-    static const QStringList& LevelTexts();
-
     explicit CStatisticsDlg(const QString& recordPath, QWidget* parent = nullptr);
     CStatisticsDlg(const QString& recordPath, SStatisticsOptions options,
                    QWidget* parent = nullptr);
@@ -42,8 +40,10 @@ public:
     void Refresh();
     // Shows the weak-notes drill's plan of the level chosen in the main window.
     void SetDrillPlan(const stats::SDrillPlan& plan);
-    // Changes the note names (the main window's naming mode) and shows them.
-    void SetNoteNamer(stats::NoteNamer namer);
+    // Names notes in the main window's naming and Sa: the keys, tooltips and confusions at
+    // once, the export's answers in each quiz's own naming with this Sa. Western letters
+    // until told.
+    void SetSpelling(music::Spelling spelling);
 
     // The filters as chosen, with now from the clock.
     record::SFilter Filter() const;

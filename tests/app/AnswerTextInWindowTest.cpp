@@ -5,7 +5,7 @@
 
 #include "app/AnswerText.h"
 #include "app/LinkLabel.h"
-#include "app/NoteNames.h"
+#include "music/NoteNames.h"
 #include "quiz/QuestionGenerator.h"
 
 #include <QAction>
@@ -20,20 +20,17 @@
 
 namespace {
 
-struct SNaming {
-    int mode;
-    int sa;
-};
+using SNaming = music::Spelling;
 
 std::vector<SNaming> Namings() {
-    std::vector<SNaming> namings = {{CNoteNames::kWestern, 0}};
+    std::vector<SNaming> namings = {{music::Naming::Western, 0}};
     for (int sa = 0; sa < 12; ++sa)
-        namings.push_back({CNoteNames::kCarnatic, sa});
+        namings.push_back({music::Naming::Carnatic, sa});
     return namings;
 }
 
 QString Answer(const SNaming& naming, const std::vector<std::uint8_t>& notes) {
-    return QString::fromStdString(CNoteNames::FormatAnswer(naming.mode, notes, naming.sa));
+    return QString::fromStdString(music::AnswerText(naming, notes));
 }
 
 // The rectangle of the pixels that differ from the label's background.

@@ -3,7 +3,7 @@
 // arrow keys move between the keys, remembered between runs.
 #include "WindowFixture.h"
 
-#include "app/NoteNames.h"
+#include "music/NoteNames.h"
 #include "platform/DialogRunner.h"
 
 #include <QAccessible>
@@ -22,11 +22,12 @@ protected:
             ->text(QAccessible::Name);
     }
     // Every key's name is the answer text of its note alone.
-    void ExpectNamesAsTheAnswer(int mode, int sa) {
+    void ExpectNamesAsTheAnswer(music::Naming naming, int sa) {
         for (unsigned note = 36; note <= 100; ++note) {
-            const QString answer = QString::fromStdString(
-                CNoteNames::FormatAnswer(mode, {static_cast<std::uint8_t>(note)}, sa));
-            ASSERT_EQ(KeyName(note), answer.trimmed()) << note << " mode " << mode << " sa " << sa;
+            const std::uint8_t notes[] = {static_cast<std::uint8_t>(note)};
+            const QString answer = QString::fromStdString(music::AnswerText({naming, sa}, notes));
+            ASSERT_EQ(KeyName(note), answer.trimmed())
+                << note << " naming " << int(naming) << " sa " << sa;
         }
     }
     void ChooseSa(const char* note) {
@@ -45,21 +46,21 @@ TEST_F(PianoAccessInWindowTest, KeysAreNamedAsTheAnswerTextSpellsThemInEachModeA
     Open();
     EXPECT_EQ(KeyName(60), "C[3]");
     EXPECT_EQ(KeyName(66), "F#[3]");
-    ExpectNamesAsTheAnswer(CNoteNames::kWestern, 0);
+    ExpectNamesAsTheAnswer(music::Naming::Western, 0);
 
     Trigger("actionCarnaticMode");
     EXPECT_EQ(KeyName(60), "S[3]");
     EXPECT_EQ(KeyName(66), "M2[3]");
-    ExpectNamesAsTheAnswer(CNoteNames::kCarnatic, 0);
+    ExpectNamesAsTheAnswer(music::Naming::Carnatic, 0);
 
     ChooseSa("D");
     EXPECT_EQ(KeyName(62), "S[3]");
     EXPECT_EQ(KeyName(60), "N2[2]");
-    ExpectNamesAsTheAnswer(CNoteNames::kCarnatic, 2);
+    ExpectNamesAsTheAnswer(music::Naming::Carnatic, 2);
 
     Trigger("actionWesternMode");
     EXPECT_EQ(KeyName(62), "D[3]") << "Western names do not move with Sa";
-    ExpectNamesAsTheAnswer(CNoteNames::kWestern, 2);
+    ExpectNamesAsTheAnswer(music::Naming::Western, 2);
 }
 
 TEST_F(PianoAccessInWindowTest, StoredModeAndSaNameTheKeysFromTheStart) {
@@ -67,7 +68,7 @@ TEST_F(PianoAccessInWindowTest, StoredModeAndSaNameTheKeysFromTheStart) {
     Put("Sa", 7);
     Open();
     EXPECT_EQ(KeyName(67), "S[3]");
-    ExpectNamesAsTheAnswer(CNoteNames::kCarnatic, 7);
+    ExpectNamesAsTheAnswer(music::Naming::Carnatic, 7);
 }
 
 TEST_F(PianoAccessInWindowTest, TheArrowKeysOptionIsOffByDefaultAndRemembered) {

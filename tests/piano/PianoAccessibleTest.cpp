@@ -331,12 +331,14 @@ TEST_F(PianoAccessibleTest, WithTheOptionOnSpacePressesTheMarkedKeyOncePerStroke
         QStringList{"Space"});
 }
 
-TEST_F(PianoAccessibleTest, ANewNamerRenamesEveryKeyAndTheEmptyOneRestoresTheDefault) {
-    m_piano.SetKeyNamer([](unsigned char note) { return QString("key %1").arg(note); });
-    EXPECT_EQ(Key(36)->text(QAccessible::Name), "key 36");
-    EXPECT_EQ(Key(100)->text(QAccessible::Name), "key 100");
+TEST_F(PianoAccessibleTest, ANewNamingRenamesEveryKeyAndWesternLettersAreTheDefault) {
+    EXPECT_EQ(Key(66)->text(QAccessible::Name), "F#[3]");
+    m_piano.SetSpelling({music::Naming::Carnatic, 2});
+    EXPECT_EQ(Key(36)->text(QAccessible::Name), "N2[0]");
+    EXPECT_EQ(Key(62)->text(QAccessible::Name), "S[3]");
+    EXPECT_EQ(Key(100)->text(QAccessible::Name), "R2[6]");
     EXPECT_EQ(KeyEvents(QAccessible::NameChanged).size(), 65u);
-    m_piano.SetKeyNamer({});
+    m_piano.SetSpelling({});
     EXPECT_EQ(Key(66)->text(QAccessible::Name), "F#[3]");
 }
 
@@ -346,8 +348,9 @@ TEST(PianoKeyNames, TheDefaultSpellsLetterAndOctaveAsTheAnswerDoes) {
         const char* name;
     } cases[] = {{0, "C[-2]"},  {35, "B[0]"},  {36, "C[1]"},  {59, "B[2]"},
                  {61, "C#[3]"}, {82, "A#[4]"}, {127, "G[8]"}, {255, "D#[19]"}};
+    const CPianoCtrl piano;
     for (const auto& c : cases)
-        EXPECT_EQ(CPianoCtrl::WesternKeyName(c.note), c.name) << int(c.note);
+        EXPECT_EQ(piano.KeyName(c.note), c.name) << int(c.note);
 }
 
 namespace {

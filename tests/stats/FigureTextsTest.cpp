@@ -5,14 +5,6 @@
 #include <string>
 #include <vector>
 
-TEST(FigureTexts, WesternNamesCarryTheScientificOctave) {
-    const std::vector<std::pair<int, QString>> cases = {
-        {60, "C4"}, {61, "C#4"}, {59, "B3"}, {36, "C2"}, {100, "E7"}, {0, "C-1"}, {127, "G9"},
-    };
-    for (const auto& [note, name] : cases)
-        EXPECT_EQ(stats::WesternNoteName(note), name) << note;
-}
-
 TEST(FigureTexts, PracticeTimeInHoursAndMinutes) {
     const std::vector<std::pair<std::int64_t, QString>> cases = {
         {0, "0 min"},

@@ -88,8 +88,8 @@ private:
 class StatisticsDlgTest : public ::testing::Test {
 protected:
     StatisticsDlgTest() {
-        // Yesterday, level 0 in Western names: C4 always right, D4 never (E4 twice, C#4
-        // and F4 once each in its place), E4 half the time.
+        // Yesterday, level 0 in Western names: C[3] always right, D[3] never (E[3] twice,
+        // C#[3] and F[3] once each in its place), E[3] half the time.
         const auto recent = m_record.Quiz({kNow - kDayMs, 0, 1});
         std::int64_t at = kNow - kDayMs;
         const std::vector<std::pair<record::Notes, record::Notes>> answers = {
@@ -98,7 +98,7 @@ protected:
         };
         for (const auto& [asked, answer] : answers)
             m_record.Ask(recent, asked, answer, at += kMinuteMs, 2.0);
-        // Twenty days ago, level 2 in Carnatic names: G4 right, A4 answered as B4.
+        // Twenty days ago, level 2 in Carnatic names: G[3] right, A[3] answered as B[3].
         const auto older = m_record.Quiz({kNow - 20 * kDayMs, 2, 0});
         m_record.Ask(older, {67, 69}, {67, 71}, kNow - 20 * kDayMs + kMinuteMs, 3.0);
         m_record.Record().EndQuiz(older, kNow - 20 * kDayMs + 5 * kMinuteMs, {"", 0, 0.5, 0.8});

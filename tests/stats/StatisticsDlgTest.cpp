@@ -33,9 +33,9 @@ TEST_F(StatisticsDlgTest, ClickingAKeySelectsItAndShowsWhatWasPlayedInItsPlace) 
     Settle(*dlg);
 
     EXPECT_EQ(map.SelectedNote(), 62);
-    EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of D4:");
+    EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of D[3]:");
     EXPECT_EQ(ConfusionLines(*dlg),
-              (std::vector<std::string>{"E4: 2 times", "C#4: once", "F4: once"}));
+              (std::vector<std::string>{"E[3]: 2 times", "C#[3]: once", "F[3]: once"}));
     // Marks on the keys played instead, white and black alike; none elsewhere.
     EXPECT_EQ(Pixel(*dlg, 64), "mark");
     EXPECT_EQ(Pixel(*dlg, 61), "mark");
@@ -46,7 +46,7 @@ TEST_F(StatisticsDlgTest, ClickingAKeySelectsItAndShowsWhatWasPlayedInItsPlace) 
     // The selected key's bar along its bottom.
     const QPoint bottom(0, map.LabelRect(62).top() - 2 - map.MarkCentre(62).y());
     EXPECT_EQ(Pixel(*dlg, 62, bottom), "selection");
-    // The more often played, the larger the mark: E4's against F4's, keys of one width.
+    // The more often played, the larger the mark: E's against F's, keys of one width.
     EXPECT_GT(MarkPixels(*dlg, 64), MarkPixels(*dlg, 65) * 3 / 2);
 
     // A map, not an instrument: nothing sounded, no key held.
@@ -56,7 +56,7 @@ TEST_F(StatisticsDlgTest, ClickingAKeySelectsItAndShowsWhatWasPlayedInItsPlace) 
     // A note never confused with another.
     QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(60));
     Settle(*dlg);
-    EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of C4:");
+    EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of C[3]:");
     EXPECT_EQ(ConfusionLines(*dlg), (std::vector<std::string>{"Nothing else so far."}));
     EXPECT_EQ(Pixel(*dlg, 64), "40-59%");
     EXPECT_EQ(MarkPixels(*dlg, 65), 0);
@@ -263,12 +263,12 @@ TEST(ProgressChart, ALongRecordIsDrawnAsMeansOfConsecutiveQuizzes) {
 
 TEST_F(StatisticsDlgTest, TooltipsGiveEachKeysFigures) {
     SStatisticsOptions options = Options();
-    options.noteName = [](int note) { return QString("note %1").arg(note); };
     auto dlg = Open(m_record.Path(), options);
+    dlg->SetSpelling({music::Naming::Carnatic, 0});
     CNoteMapPiano& map = Map(*dlg);
     EXPECT_EQ(map.ToolTipText(64),
-              "note 64\nAsked: 2\nRight first time: 1 (50%)\nMean time to answer: 2.0 s");
-    EXPECT_EQ(map.ToolTipText(72), "note 72\nNot asked yet");
+              "G3[3]\nAsked: 2\nRight first time: 1 (50%)\nMean time to answer: 2.0 s");
+    EXPECT_EQ(map.ToolTipText(72), "S[4]\nNot asked yet");
 
     const QPoint at = map.MarkCentre(64);
     QHelpEvent help(QEvent::ToolTip, at, map.mapToGlobal(at));
@@ -276,12 +276,12 @@ TEST_F(StatisticsDlgTest, TooltipsGiveEachKeysFigures) {
     EXPECT_EQ(QToolTip::text(), map.ToolTipText(64));
     QToolTip::hideText();
 
-    // The caller's names reach the confusion list too.
+    // The caller's naming reaches the confusion list too.
     QTest::mouseClick(&map, Qt::LeftButton, {}, map.MarkCentre(62));
     Settle(*dlg);
-    EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of note 62:");
+    EXPECT_EQ(Text(*dlg, "confusionTitle"), "Played instead of R2[3]:");
     EXPECT_EQ(ConfusionLines(*dlg),
-              (std::vector<std::string>{"note 64: 2 times", "note 61: once", "note 65: once"}));
+              (std::vector<std::string>{"G3[3]: 2 times", "R1[3]: once", "M1[3]: once"}));
 }
 
 TEST_F(StatisticsDlgTest, AnEmptyRecordShowsHowToFillItAndAFileThatAppearsIsRead) {

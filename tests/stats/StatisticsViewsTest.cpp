@@ -8,11 +8,6 @@ namespace {
 
 TEST_F(StatisticsDlgTest, KeysCarryTheirNamesReadableOnLightAndDarkFills) {
     SStatisticsOptions options = Options();
-    options.noteName = [](int note) {
-        static const char* const kNames[] = {"C",  "C#", "D",  "D#", "E",  "F",
-                                             "F#", "G",  "G#", "A",  "A#", "B"};
-        return QString("%1[%2]").arg(kNames[note % 12]).arg(note / 12 - 2);
-    };
     auto dlg = Open(m_record.Path(), options);
     CNoteMapPiano& map = Map(*dlg);
     EXPECT_EQ(map.LabelLines(66), (QStringList{"F#", "[3]"}));
@@ -171,13 +166,9 @@ TEST_F(StatisticsDlgTest, TheDrillPlanTabSaysWhyItIsEmptyAtTheScaleRagaLevel) {
 // The export spells levels, namings and notes after the coded columns, as this window does.
 TEST_F(StatisticsDlgTest, TheExportSpellsLevelsNamingsAndNotes) {
     SStatisticsOptions options = Options();
-    options.answerText = [](int mode, const std::vector<int>& notes) {
-        QStringList names;
-        for (int note : notes)
-            names << QString("%1:%2").arg(mode == 0 ? "svara" : "letter").arg(note);
-        return names.isEmpty() ? QString("-") : names.join(' ');
-    };
     auto dlg = Open(m_record.Path(), options);
+    // Each quiz's own naming, with the Sa in force: Carnatic names count from D.
+    dlg->SetSpelling({music::Naming::Western, 2});
     QTemporaryDir out;
     const QString target = out.filePath("answers.csv");
     CDialogAnswer answer([&](QDialog& dialog) {
@@ -192,12 +183,12 @@ TEST_F(StatisticsDlgTest, TheExportSpellsLevelsNamingsAndNotes) {
     EXPECT_TRUE(lines[0].endsWith(",scale or raga chosen,level name,naming,question notes "
                                   "named,answer named\r"))
         << lines[0].toStdString();
-    // In the order answered: yesterday's level 0 in Western names, D4 answered as E4 ...
-    EXPECT_TRUE(lines[2].endsWith(",Single Note - Mid Octave,Western,letter:62,letter:64\r"))
+    // In the order answered: yesterday's level 0 in Western names, D answered as E ...
+    EXPECT_TRUE(lines[2].endsWith(",Single Note - Mid Octave,Western,D[3],E[3]\r"))
         << lines[2].toStdString();
-    // ... then the older quiz's level 2 in Carnatic names, A4 answered as B4.
-    EXPECT_TRUE(lines[9].endsWith(",Multi Note - Mid Octave,Carnatic,svara:67 svara:69,"
-                                  "svara:67 svara:71\r"))
+    // ... then the older quiz's level 2 in Carnatic names, G and A answered as G and B.
+    EXPECT_TRUE(lines[9].endsWith(",Multi Note - Mid Octave,Carnatic,M1[3] P[3],"
+                                  "M1[3] D2[3]\r"))
         << lines[9].toStdString();
 }
 
