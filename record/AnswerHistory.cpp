@@ -1,33 +1,18 @@
 #include "AnswerHistory.h"
 
-#include "RecordSchema.h"
+#include "ReadOnlyRecord.h"
 #include "SqlErrorText.h"
 
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <atomic>
-
 namespace record {
 
 namespace {
 
-void Read(QSqlDatabase& db, int maxNotes, SAnswerHistory& history) {
-    QString error;
-    const int version = FileVersion(db, &error);
-    if (version < 0) {
-        history.problem = "the file cannot be read (" + error + ")";
-        return;
-    }
-    if (version > kVersion) {
-        history.problem = "the file was written by a newer version of Harmovo";
-        return;
-    }
-    if (version == 0)
-        return; // created, not yet given its tables: nothing answered
+void Read(QSqlDatabase db, int maxNotes, SAnswerHistory& history) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     // The notes of a question are counted by its spaces, so only short questions are read.
@@ -58,22 +43,11 @@ void Read(QSqlDatabase& db, int maxNotes, SAnswerHistory& history) {
 
 SAnswerHistory ReadAnswerHistory(const QString& path, int maxNotes) {
     SAnswerHistory history;
-    // Not there yet: nothing answered. A read-only open must not create it.
-    if (!QFileInfo::exists(path))
-        return history;
-    static std::atomic<int> serial{0};
-    const QString connection = QString("harmovo-history-%1").arg(++serial);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200");
-        if (db.open())
-            Read(db, maxNotes, history);
-        else
-            history.problem = "the file cannot be read (" + SqlErrorText(db.lastError()) + ")";
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    const CReadOnlyRecord record(path, "harmovo-history");
+    if (!record.IsOpen())
+        history.problem = record.Problem();
+    else if (record.Version() > 0) // else not there yet, or without tables: nothing answered
+        Read(record.Database(), maxNotes, history);
     return history;
 }
 

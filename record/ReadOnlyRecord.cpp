@@ -38,8 +38,9 @@ CReadOnlyRecord::CReadOnlyRecord(const QString& path, const QString& prefix, int
         m_problem = "the file cannot be read (" + error + ")";
     else if (version > kVersion)
         m_problem = "the file was written by a newer version of Harmovo";
-    else if (version == kVersion)
-        m_tables = true;
+    else
+        m_version = version;
+    m_tables = version == kVersion;
     // Version 0: a file created but not yet given its tables, still an empty record. An
     // earlier version is brought up to date by the writer when it opens the file.
 }

@@ -27,6 +27,9 @@ public:
     void SetProblem(const QString& problem) { m_problem = problem; }
     // The file is at the current version, its tables there to be read.
     bool HasTables() const { return m_tables && IsOpen(); }
+    // The file's version: 0 when there is no file or it has no tables yet. A reader of the
+    // tables every version has (the answers) reads an older file too.
+    int Version() const { return IsOpen() ? m_version : 0; }
     // Invalid when there is no file to read.
     QSqlDatabase Database() const;
 
@@ -38,6 +41,7 @@ private:
     QString m_connection;
     QString m_problem;
     bool m_tables = false;
+    int m_version = 0;
     std::mutex m_handleLock; // m_handle is read by Interrupt on another thread
     sqlite3* m_handle = nullptr;
 };
