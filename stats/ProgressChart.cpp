@@ -34,7 +34,7 @@ double NiceStep(double span, int ticks) {
 
 CProgressChart::CProgressChart(QWidget* parent) : QChartView(parent) {
     setObjectName("progressChart");
-    setRenderHint(QPainter::Antialiasing, true);
+    setRenderHint(QPainter::Antialiasing, true); // until the lines grow dense (ShowPoints)
     auto* chart = new QChart;
     chart->setTitle("Progress per quiz");
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -135,6 +135,9 @@ void CProgressChart::ShowPoints() {
     const bool marked = accuracy.size() <= qsizetype(kMostMarkedPoints);
     m_accuracy->setPointsVisible(marked);
     m_efficiency->setPointsVisible(marked);
+    // Smoothing hundreds of short segments (and the wide dashed mean) costs the GUI thread
+    // several times what the plain lines do, and on lines that dense it is not seen.
+    setRenderHint(QPainter::Antialiasing, marked);
     chart()->setTitle(m_perPoint == 1
                           ? QString("Progress per quiz")
                           : QString("Progress, each point the mean of %1 quizzes").arg(m_perPoint));

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,11 +108,36 @@ void WaitShown(CStatisticsDlg& dlg, CPaintCounter& paints) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
+// The longest single event the GUI thread handled (outermost dispatch only): unlike the gaps
+// above, the time the thread waited for a core on a loaded machine is not in it.
+class CEventTimingApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        m_longest = std::max(m_longest, double(timer.nsecsElapsed()) / 1e6);
+        return handled;
+    }
+    double TakeLongest() { return std::exchange(m_longest, 0.0); }
+
+private:
+    int m_depth = 0;
+    double m_longest = 0.0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    CEventTimingApp app(argc, argv);
     QString error;
     const SMillionRecord million = MillionRecord(&error);
     if (million.path.isEmpty()) {
@@ -169,6 +195,20 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::processEvents();
     CGapWatch gaps;
+    // The floor: the same watch for 1.5 s with nothing else to do. On a loaded machine the
+    // thread waits for a core now and then, and every gap below includes such waits.
+    {
+        gaps.Start();
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        gaps.Stop();
+        Row("longest GUI-thread gap with nothing to do (this machine's floor)", gaps.Longest(),
+            "ms", "");
+        gaps.Reset();
+    }
+    app.TakeLongest();
     const double memoryBefore = PrivateMb();
     std::vector<double> constructed;
     double memoryShown = 0.0;
@@ -235,8 +275,11 @@ int main(int argc, char** argv) {
         dlg.show();
         WaitShown(dlg, paints);
         const double loading = gaps.Longest();
+        const double loadingEvent = app.TakeLongest();
         Row("window constructed, before any read (median)", Median(constructed), "ms", "");
         Row("longest GUI-thread gap from show to figures painted", loading, "ms", "<= 16 ms");
+        Row("longest single GUI-thread event from show to figures painted", loadingEvent, "ms",
+            "<= 16 ms");
         gaps.Reset();
         gaps.Start();
         for (int i = 0; i < 40; ++i) {
@@ -253,6 +296,7 @@ int main(int argc, char** argv) {
         }
         gaps.Stop();
     }
+    const double refreshEvent = app.TakeLongest();
     Row("answer written, window closed (median)", Median(closed), "ms", "");
     Row("answer written and window told, window open (median)", Median(open), "ms", "");
     Row("answer's added cost with the window open (median)", Median(open) - Median(closed), "ms",
@@ -262,6 +306,8 @@ int main(int argc, char** argv) {
     Row("answer to its figures shown in the open window (median)", Median(updated), "ms",
         "(off the GUI thread)");
     Row("longest GUI-thread gap while answers refresh the window", gaps.Longest(), "ms",
+        "<= 16 ms");
+    Row("longest single GUI-thread event while answers refresh the window", refreshEvent, "ms",
         "<= 16 ms");
     Row("private memory, first window on an empty record (Qt's own)",
         memoryBefore - memoryAtStart, "MB", "");

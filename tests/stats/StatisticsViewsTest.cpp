@@ -93,6 +93,51 @@ TEST(ProgressChart, TheTimeAxisFitsTheQuizzesShown) {
     }
 }
 
+// The lines are painted, whether few (smoothed, marked) or many (plain): the efficiency in
+// its series colour and the dashed running mean in grey, at their heights across the plot.
+TEST(ProgressChart, FewOrManyQuizzesTheLinesArePaintedAcrossThePlot) {
+    for (const std::size_t quizzes : {std::size_t(12), std::size_t(1000)}) {
+        std::vector<record::SQuizPoint> points;
+        for (std::size_t i = 0; i < quizzes; ++i)
+            points.push_back({kNow + std::int64_t(i) * kHourMs, 0.75, 0.25});
+        CProgressChart chart;
+        chart.resize(600, 320);
+        chart.SetPoints(points);
+        chart.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+        const QImage image = chart.grab().toImage();
+        const QRectF plot = chart.chart()->plotArea();
+        const auto rowOf = [&](double percent) {
+            const QPointF scene = chart.chart()->mapToPosition(
+                {points.front().startedAt * 1.0, percent},
+                const_cast<QLineSeries*>(&chart.EfficiencySeries()));
+            return chart.mapFromScene(scene).y();
+        };
+        // Columns (inside the first and last points) with the colour within 2 px of the row.
+        const auto columnsWith = [&](int row, const QColor& color) {
+            const int left = chart.mapFromScene(plot.topLeft()).x() + int(plot.width() * 0.06);
+            const int right = chart.mapFromScene(plot.topRight()).x() - int(plot.width() * 0.06);
+            int found = 0;
+            for (int x = left; x < right; ++x) {
+                for (int y = row - 2; y <= row + 2; ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                            std::abs(c.blue() - color.blue()) < 60) {
+                        ++found;
+                        break;
+                    }
+                }
+            }
+            return double(found) / double(right - left);
+        };
+        EXPECT_GT(columnsWith(rowOf(25.0), chart.EfficiencySeries().color()), 0.9) << quizzes;
+        // Dashes: the mean is seen along at least a third of the plot.
+        EXPECT_GT(columnsWith(rowOf(75.0), QColor(90, 90, 90)), 0.33) << quizzes;
+        // And nowhere else: the efficiency's colour does not show at the mean's height.
+        EXPECT_LT(columnsWith(rowOf(75.0), chart.EfficiencySeries().color()), 0.05) << quizzes;
+    }
+}
+
 // Quiz by quiz: quiz i at x = i, whatever the dates, and back.
 TEST_F(StatisticsDlgTest, TheProgressCanBeShownQuizByQuiz) {
     // Three more quizzes within an hour: by date they would crowd one corner.
