@@ -269,7 +269,7 @@ void CHarmovoDlg::Initialize() {
     m_ui->actionJustIntonation->setChecked(m_bJustIntonation);
     m_bAllRagas = stored.m_nAllRagas != 0;
     (m_bAllRagas ? m_ui->actionAllRagas : m_ui->actionFirstThreeRagas)->setChecked(true);
-    m_session.m_scaleOptions = {m_spelling.sa, m_bAllRagas};
+    m_session.SetScaleOptions({m_spelling.sa, m_bAllRagas});
     ApplyMode();
     m_nKeyNames = stored.m_nKeyNames;
     m_ui->actionDisplayKeyNames->setChecked(m_nKeyNames != 0);
@@ -283,8 +283,8 @@ void CHarmovoDlg::Initialize() {
     }
     OnInstrumentChanged(m_ui->instrumentList->currentIndex());
     m_quiz->ShowStoredLevel(stored.m_nLevel);
-    m_session.m_bWaitBeforeRetry = stored.m_bWaitBeforeRetry;
-    m_session.m_bWaitBeforeNewQuestion = stored.m_bWaitBeforeNewQuestion;
+    m_session.SetWaitBeforeRetry(stored.m_bWaitBeforeRetry);
+    m_session.SetWaitBeforeNewQuestion(stored.m_bWaitBeforeNewQuestion);
     m_ui->actionWaitBeforeRetry->setChecked(stored.m_bWaitBeforeRetry);
     m_ui->actionWaitBeforeNewQuestion->setChecked(stored.m_bWaitBeforeNewQuestion);
     if (!stored.m_strScore.isEmpty())
@@ -295,7 +295,7 @@ void CHarmovoDlg::Initialize() {
     // The drill learns each answer before the record tells the Statistics window of it.
     m_session.AddObserver(m_drill.get());
     m_session.AddObserver(m_recorder.get());
-    m_session.m_evtTestComplete.Subscribe(this, &CHarmovoDlg::OnTestComplete);
+    m_session.TestComplete().Subscribe(this, &CHarmovoDlg::OnTestComplete);
     m_link.m_evtPlayed.Subscribe(this, &CHarmovoDlg::OnPlayed);
     m_player.Start();
     ApplyTuning();
@@ -361,27 +361,27 @@ void CHarmovoDlg::SaveSettings() {
     values.m_nNoteColor = Piano().GetNoteColor();
     values.m_nOctave = Piano().GetOctave();
     values.m_nInstrument = m_ui->instrumentList->currentIndex();
-    values.m_nLevel = m_session.m_nLevel;
-    values.m_bWaitBeforeRetry = m_session.m_bWaitBeforeRetry;
-    values.m_bWaitBeforeNewQuestion = m_session.m_bWaitBeforeNewQuestion;
+    values.m_nLevel = m_session.Level().Number();
+    values.m_bWaitBeforeRetry = m_session.WaitBeforeRetry();
+    values.m_bWaitBeforeNewQuestion = m_session.WaitBeforeNewQuestion();
     values.m_strScore = QString::fromStdString(m_session.GetScoreLine());
-    if (!values.Save(m_settings, m_session.m_nQuestions > 0))
+    if (!values.Save(m_settings, m_session.QuestionCount() > 0))
         ShowSettingsNotSaved(this, m_settings.fileName());
 }
 
 void CHarmovoDlg::OnStart() {
     // A quiz keeps the Sa and the ragas it started with.
-    m_session.m_scaleOptions = {m_spelling.sa, m_bAllRagas};
+    m_session.SetScaleOptions({m_spelling.sa, m_bAllRagas});
     m_quiz->Start(m_bTickCreated);
 }
 
 void CHarmovoDlg::OnDrill() {
-    if (m_quiz->IsRunning() || !music::Level(m_session.m_nLevel).IsDrillable())
+    if (m_quiz->IsRunning() || !m_session.Level().IsDrillable())
         return;
     // The schedule is got ready off this thread; the drill starts when it arrives.
-    m_drillAsked = m_session.m_nLevel;
-    if (m_drill->Ensure(m_session.m_nLevel, m_recorder->Path()))
-        OnDrillReady(m_session.m_nLevel, QString());
+    m_drillAsked = m_session.Level().Number();
+    if (m_drill->Ensure(m_session.Level().Number(), m_recorder->Path()))
+        OnDrillReady(m_session.Level().Number(), QString());
 }
 
 void CHarmovoDlg::OnDrillReady(int level, const QString& problem) {
@@ -390,7 +390,7 @@ void CHarmovoDlg::OnDrillReady(int level, const QString& problem) {
         return;
     m_drillAsked.reset();
     // The learner started another quiz or chose another level meanwhile.
-    if (m_quiz->IsRunning() || m_session.m_nLevel != level)
+    if (m_quiz->IsRunning() || m_session.Level() != level)
         return;
     if (!problem.isEmpty() && !m_bDrillProblemTold) {
         m_bDrillProblemTold = true;
@@ -407,7 +407,7 @@ void CHarmovoDlg::OnDrillReady(int level, const QString& problem) {
 }
 
 void CHarmovoDlg::ShowDrillPlan() {
-    const music::Level level(m_session.m_nLevel);
+    const music::Level level = m_session.Level();
     if (!m_statistics || !level.IsValid())
         return;
     const std::string_view levelName = level.Name();
@@ -438,7 +438,7 @@ void CHarmovoDlg::OnStop() {
 }
 
 void CHarmovoDlg::OnModeCommand(music::Naming naming) {
-    if (m_quiz->IsRunning() && music::Level(m_session.m_nLevel).IsScaleOrRaga()) {
+    if (m_quiz->IsRunning() && m_session.Level().IsScaleOrRaga()) {
         platform::ShowMessageBox(
             this, "Sorry, You cannot change the Mode on this level while a QA Session is active.",
             "Restricted !!", platform::MessageIcon::Information);
@@ -447,7 +447,7 @@ void CHarmovoDlg::OnModeCommand(music::Naming naming) {
         m_spelling.naming = naming;
         ApplyMode();
         // The Scale / Raga radio asks ragas in Carnatic mode and scales in Western mode.
-        if (!m_quiz->IsRunning() && music::Level(m_session.m_nLevel).IsScaleOrRaga())
+        if (!m_quiz->IsRunning() && m_session.Level().IsScaleOrRaga())
             m_quiz->ChooseLevelRadio(music::Level::kScaleRagaRadio);
     }
     Piano().setFocus();
@@ -535,7 +535,7 @@ void CHarmovoDlg::OnRagasInQuiz(bool all) {
     m_bAllRagas = all;
     // A quiz under way keeps its ragas; the next one takes the choice.
     if (!m_quiz->IsRunning()) {
-        m_session.m_scaleOptions.allRagas = all;
+        m_session.SetScaleOptions({m_session.ScaleOptions().sa, all});
         m_quiz->FillCandidates();
     }
     Piano().setFocus();

@@ -17,11 +17,8 @@ const QString kSubmit = "<a>Submit</a>";
 const QString kPlayTheAnswer = "<a>Play the Answer</a>";
 const QString kHidden = " ";
 
-int State(const CQASession& session) {
-    return session.m_nState;
-}
 bool Is(const CQASession& session, SessionState state) {
-    return session.m_nState == ToInt(state);
+    return session.State() == state;
 }
 
 } // namespace
@@ -44,9 +41,9 @@ bool CQuizPresenter::IsRunning() const {
 }
 
 void CQuizPresenter::Tick() {
-    if (m_session.m_bPaused)
+    if (m_session.IsPaused())
         return;
-    switch (static_cast<SessionState>(State(m_session))) {
+    switch (m_session.State()) {
     case SessionState::PreparingQuestion:
         m_ui.answerText->setText("-");
         m_ui.ragaList->setCurrentIndex(-1);
@@ -59,7 +56,7 @@ void CQuizPresenter::Tick() {
         HideLinks();
         m_ui.ragaList->setEnabled(false);
         // A replay or retry keeps the caption of the question it repeats.
-        if (m_session.m_vecAnswer.empty())
+        if (m_session.Answer().empty())
             ShowQuestionCaption();
         m_session.ComputeScore();
         ShowScore();
@@ -68,7 +65,7 @@ void CQuizPresenter::Tick() {
         m_ui.replayQuestionLink->SetLinkText(kReplayQuestion);
         m_ui.nextQuestionLink->SetLinkText(kNextQuestion);
         m_ui.ragaList->setEnabled(true);
-        if (!m_session.m_vecAnswer.empty()) {
+        if (!m_session.Answer().empty()) {
             m_ui.submitLink->SetLinkText(kSubmit);
             m_ui.playAnswerLink->SetLinkText(kPlayTheAnswer);
         }
@@ -98,7 +95,7 @@ void CQuizPresenter::Start(bool tickRunning, CQuestionSource* source) {
     if (!tickRunning)
         return;
     // The mid-octave levels ask around middle C: put Z on note 60.
-    if (music::Level(m_session.m_nLevel).IsMidOctave())
+    if (m_session.Level().IsMidOctave())
         m_piano.SetOctave(2);
     m_ui.actionStop->setEnabled(true);
     m_ui.actionStart->setEnabled(false);
@@ -134,7 +131,7 @@ void CQuizPresenter::ChooseLevelRadio(int radio) {
 }
 
 void CQuizPresenter::ShowStoredLevel(int number) {
-    m_session.m_nLevel = number;
+    m_session.SetLevel(number);
     EnableDrill();
     QRadioButton* radios[] = {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio,
                               m_ui.level3Radio, m_ui.scaleRagaRadio};
@@ -153,23 +150,23 @@ void CQuizPresenter::ShowStoredLevel(int number) {
 
 void CQuizPresenter::FillCandidates() {
     // At the note levels the hidden list keeps the ragas, as the window first shows them.
-    const music::Level level = music::Level(m_session.m_nLevel).IsScaleOrRaga()
-                                   ? music::Level(m_session.m_nLevel)
+    const music::Level level = m_session.Level().IsScaleOrRaga()
+                                   ? m_session.Level()
                                    : music::Level::ScaleRaga(music::Naming::Carnatic);
     const QSignalBlocker quiet(m_ui.ragaList);
     m_ui.ragaList->clear();
     for (const SScaleEntry& entry :
-         CRagaTable::Candidates(level, m_session.m_scaleOptions.allRagas))
+         CRagaTable::Candidates(level, m_session.ScaleOptions().allRagas))
         m_ui.ragaList->addItem(QString::fromUtf8(entry.name.data(), qsizetype(entry.name.size())));
     m_ui.ragaList->setCurrentIndex(-1);
 }
 
 void CQuizPresenter::EnableDrill() {
-    m_ui.actionDrill->setEnabled(!IsRunning() && music::Level(m_session.m_nLevel).IsDrillable());
+    m_ui.actionDrill->setEnabled(!IsRunning() && m_session.Level().IsDrillable());
 }
 
 void CQuizPresenter::SetLevelChoice(music::Level level) {
-    m_session.m_nLevel = level.Number();
+    m_session.SetLevel(level);
     EnableDrill();
     m_ui.ragaList->setVisible(level.IsScaleOrRaga());
     m_ui.answerText->setVisible(!level.IsScaleOrRaga());
@@ -177,9 +174,8 @@ void CQuizPresenter::SetLevelChoice(music::Level level) {
 }
 
 void CQuizPresenter::OnRagaSelected() {
-    if (music::Level(m_session.m_nLevel).IsScaleOrRaga() &&
-        (Is(m_session, SessionState::AwaitingAnswer) ||
-         Is(m_session, SessionState::AnswerPending))) {
+    if (m_session.Level().IsScaleOrRaga() && (Is(m_session, SessionState::AwaitingAnswer) ||
+                                              Is(m_session, SessionState::AnswerPending))) {
         m_ui.submitLink->SetLinkText(kSubmit);
         m_ui.playAnswerLink->SetLinkText(kPlayTheAnswer);
         m_session.ChooseCandidate(m_ui.ragaList->currentIndex());
@@ -217,7 +213,7 @@ void CQuizPresenter::NextQuestion() {
 
 void CQuizPresenter::PlayAnswer() {
     m_ui.playAnswerLink->SetLinkText("Play the Answer");
-    m_answerPlayback = m_link.RequestPlay(m_session.m_vecAnswer);
+    m_answerPlayback = m_link.RequestPlay(m_session.Answer());
     FocusPiano();
 }
 
@@ -235,19 +231,19 @@ void CQuizPresenter::OnEnter() {
 }
 
 void CQuizPresenter::ToggleWaitBeforeRetry() {
-    m_session.SetWaitBeforeRetry(!m_session.m_bWaitBeforeRetry);
-    m_ui.actionWaitBeforeRetry->setChecked(m_session.m_bWaitBeforeRetry);
+    m_session.SetWaitBeforeRetry(!m_session.WaitBeforeRetry());
+    m_ui.actionWaitBeforeRetry->setChecked(m_session.WaitBeforeRetry());
     FocusPiano();
 }
 
 void CQuizPresenter::ToggleWaitBeforeNewQuestion() {
-    m_session.SetWaitBeforeNewQuestion(!m_session.m_bWaitBeforeNewQuestion);
-    m_ui.actionWaitBeforeNewQuestion->setChecked(m_session.m_bWaitBeforeNewQuestion);
+    m_session.SetWaitBeforeNewQuestion(!m_session.WaitBeforeNewQuestion());
+    m_ui.actionWaitBeforeNewQuestion->setChecked(m_session.WaitBeforeNewQuestion());
     FocusPiano();
 }
 
 void CQuizPresenter::OnNotePlayed(std::uint8_t note) {
-    if (!music::Level(m_session.m_nLevel).AnsweredOnPiano())
+    if (!m_session.Level().AnsweredOnPiano())
         return;
     if (Is(m_session, SessionState::AwaitingAnswer)) {
         m_ui.submitLink->SetLinkText(kSubmit);
@@ -268,7 +264,7 @@ void CQuizPresenter::OnNoteReleased() {
 
 void CQuizPresenter::ShowAnswer() {
     m_ui.answerText->setText(
-        QString::fromStdString(music::AnswerText(m_spelling, m_session.m_vecAnswer)));
+        QString::fromStdString(music::AnswerText(m_spelling, m_session.Answer())));
     m_announcer.Refresh();
 }
 
@@ -290,7 +286,7 @@ void CQuizPresenter::HideLinks() {
 
 void CQuizPresenter::ShowQuestionCaption() {
     const QString caption =
-        QString("Question %1/%2").arg(m_session.m_nCurrent + 1).arg(m_session.m_nQuestions);
+        QString("Question %1/%2").arg(m_session.CurrentIndex() + 1).arg(m_session.QuestionCount());
     m_ui.questionGroup->setTitle(m_session.HasQuestionSource() ? "Weak Notes Drill: " + caption
                                                                : caption);
 }

@@ -17,7 +17,7 @@ record::Notes NotesOf(const quiz::Question& notes) {
 // levels of notes).
 QString CandidateName(const CQASession& session, long long index) {
     const auto candidates =
-        CRagaTable::Candidates(session.m_nLevel, session.m_scaleOptions.allRagas);
+        CRagaTable::Candidates(session.Level(), session.ScaleOptions().allRagas);
     if (index < 0 || static_cast<std::size_t>(index) >= candidates.size())
         return {};
     const std::string_view name = candidates[static_cast<std::size_t>(index)].name;
@@ -121,8 +121,8 @@ bool CQuizRecorder::KeepDrillState(int level, const QByteArray& state) {
 }
 
 record::SQuizScore CQuizRecorder::ScoreOf(const CQASession& session) {
-    return {QString::fromStdString(session.GetScoreLine()), session.m_nScore, session.m_dAccuracy,
-            session.m_dEfficiency};
+    return {QString::fromStdString(session.GetScoreLine()), session.Score(), session.Accuracy(),
+            session.Efficiency()};
 }
 
 void CQuizRecorder::OnQuizStarted(const CQASession& session) {
@@ -132,9 +132,9 @@ void CQuizRecorder::OnQuizStarted(const CQASession& session) {
         return;
     const SContext context = m_hooks.context ? m_hooks.context() : SContext{};
     const std::int64_t now = m_hooks.now();
-    m_quizId = m_record.BeginQuiz({now, UtcOffsetAt(now), session.m_nLevel, context.mode,
-                                   context.instrument, context.outputDevice, session.m_nQuestions,
-                                   session.HasQuestionSource()});
+    m_quizId = m_record.BeginQuiz({now, UtcOffsetAt(now), session.Level().Number(), context.mode,
+                                   context.instrument, context.outputDevice,
+                                   session.QuestionCount(), session.HasQuestionSource()});
     Report();
 }
 
@@ -142,15 +142,15 @@ void CQuizRecorder::OnQuestionAsked(const CQASession& session) {
     m_questionId.reset();
     m_attempts = 0;
     m_timing.NewQuestion();
-    if (!m_quizId || session.m_nCurrent < 0 ||
-        static_cast<std::size_t>(session.m_nCurrent) >= session.m_vecQuestions.size())
+    if (!m_quizId || session.CurrentIndex() < 0 ||
+        static_cast<std::size_t>(session.CurrentIndex()) >= session.Questions().size())
         return;
-    m_questionNumber = session.m_nCurrent + 1;
-    const auto current = static_cast<std::size_t>(session.m_nCurrent);
-    m_asked = NotesOf(session.m_vecQuestions[current]);
+    m_questionNumber = session.CurrentIndex() + 1;
+    const auto current = static_cast<std::size_t>(session.CurrentIndex());
+    m_asked = NotesOf(session.Questions()[current]);
     m_askedName =
-        current < session.m_vecCandidates.size()
-            ? CandidateName(session, static_cast<long long>(session.m_vecCandidates[current]))
+        current < session.Candidates().size()
+            ? CandidateName(session, static_cast<long long>(session.Candidates()[current]))
             : QString();
     m_questionId = m_record.AddQuestion(*m_quizId, m_questionNumber, m_asked, m_askedName);
     Report();
@@ -166,7 +166,7 @@ void CQuizRecorder::OnAnswerSubmitted(const CQASession&) {
 
 void CQuizRecorder::OnAnswerJudged(const CQASession& session, bool right) {
     // An answer judged between questions belongs to none that was asked.
-    if (!m_quizId || !m_questionId || session.m_nCurrent + 1 != m_questionNumber)
+    if (!m_quizId || !m_questionId || session.CurrentIndex() + 1 != m_questionNumber)
         return;
     record::SAttempt attempt;
     attempt.questionId = *m_questionId;
@@ -176,13 +176,13 @@ void CQuizRecorder::OnAnswerJudged(const CQASession& session, bool right) {
     attempt.answeredAt = timing.at;
     attempt.seconds = timing.seconds;
     attempt.asked = m_asked;
-    attempt.answer = NotesOf(session.m_vecAnswer);
+    attempt.answer = NotesOf(session.Answer());
     attempt.askedName = m_askedName;
     if (!m_askedName.isEmpty())
-        attempt.answerName = CandidateName(session, session.m_nChosen);
+        attempt.answerName = CandidateName(session, session.Chosen());
     attempt.right = right;
-    attempt.replays = static_cast<int>(session.m_nReplays);
-    attempt.retries = static_cast<int>(session.m_nRetries);
+    attempt.replays = static_cast<int>(session.Replays());
+    attempt.retries = static_cast<int>(session.Retries());
     if (m_record.AddAttempt(*m_quizId, attempt, ScoreOf(session))) {
         if (m_hooks.recorded)
             m_hooks.recorded();

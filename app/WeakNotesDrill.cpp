@@ -85,15 +85,15 @@ void CWeakNotesDrill::OnAnswerSubmitted(const CQASession&) {
 
 void CWeakNotesDrill::OnAnswerJudged(const CQASession& session, bool right) {
     const CAnswerTiming::SAnswer timing = m_timing.Judged(m_hooks.now());
-    if (session.m_nCurrent < 0 ||
-        static_cast<std::size_t>(session.m_nCurrent) >= session.m_vecQuestions.size())
+    if (session.CurrentIndex() < 0 ||
+        static_cast<std::size_t>(session.CurrentIndex()) >= session.Questions().size())
         return;
     // Every quiz teaches the drill, not only the drills: the picture stays the learner's own.
     quiz::SDrillAnswer answer;
-    answer.item = session.m_vecQuestions[static_cast<std::size_t>(session.m_nCurrent)];
-    answer.played = session.m_vecAnswer;
+    answer.item = session.Questions()[static_cast<std::size_t>(session.CurrentIndex())];
+    answer.played = session.Answer();
     answer.right = right;
-    answer.firstTry = session.m_nRetries == 0;
+    answer.firstTry = session.Retries() == 0;
     answer.seconds = timing.seconds;
     Learn(answer);
 }

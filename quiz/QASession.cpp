@@ -31,30 +31,30 @@ const quiz::Question* CQASession::CurrentQuestion() const {
 }
 
 void CQASession::Step() {
-    switch (m_nState) {
-    case ToInt(SessionState::Idle):
+    switch (m_state) {
+    case SessionState::Idle:
         return StepIdle();
-    case ToInt(SessionState::Starting):
+    case SessionState::Starting:
         return StepStarting();
-    case ToInt(SessionState::Generating):
+    case SessionState::Generating:
         return StepGenerating();
-    case ToInt(SessionState::PreparingQuestion):
+    case SessionState::PreparingQuestion:
         return StepPreparingQuestion();
-    case ToInt(SessionState::Playing):
+    case SessionState::Playing:
         return StepPlaying();
-    case ToInt(SessionState::Played):
+    case SessionState::Played:
         return StepPlayed();
-    case ToInt(SessionState::AwaitingAnswer):
+    case SessionState::AwaitingAnswer:
         return StepAwaitingAnswer();
-    case ToInt(SessionState::AnswerPending):
+    case SessionState::AnswerPending:
         return StepAnswerPending();
-    case ToInt(SessionState::Verifying):
+    case SessionState::Verifying:
         return StepVerifying();
-    case ToInt(SessionState::WrongAnswer):
+    case SessionState::WrongAnswer:
         return StepWrongAnswer();
-    case ToInt(SessionState::RetryCheck):
+    case SessionState::RetryCheck:
         return StepRetryCheck();
-    case ToInt(SessionState::RightAnswer):
+    case SessionState::RightAnswer:
         return StepRightAnswer();
     default:
         return; // not a state: nothing to do
@@ -156,7 +156,7 @@ void CQASession::StepAwaitingAnswer() {
 }
 
 std::string CQASession::GetSteadyStatus() const {
-    return m_nState == ToInt(SessionState::AwaitingAnswer) ? kAwaitingAnswer : m_strStatus;
+    return m_state == SessionState::AwaitingAnswer ? kAwaitingAnswer : m_strStatus;
 }
 
 void CQASession::StepAnswerPending() {
@@ -223,7 +223,7 @@ void CQASession::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs* 
     // Only the end of the question's own playback moves the test on. An end handed over late
     // (the learner's answer, or an earlier sounding of the question) must not: the question
     // would not be sounded again although the test went on as if it had been.
-    if (m_nState == ToInt(SessionState::Playing) && m_playback != 0 &&
+    if (m_state == SessionState::Playing && m_playback != 0 &&
         CPlayedArgs::Of(args) == m_playback) {
         MoveTo(SessionState::Played);
         TellObservers([this](CQuizObserver& o) { o.OnQuestionPlayed(*this); });
@@ -249,7 +249,7 @@ void CQASession::RemoveObserver(CQuizObserver* observer) {
 }
 
 void CQASession::Stop() {
-    const bool running = m_nState != ToInt(SessionState::Idle);
+    const bool running = m_state != SessionState::Idle;
     MoveTo(SessionState::Idle);
     m_pSource = nullptr;
     if (running)
@@ -266,21 +266,21 @@ void CQASession::NextQuestion() {
 }
 
 void CQASession::ReplayQuestion() {
-    if (m_nState == ToInt(SessionState::Idle))
+    if (m_state == SessionState::Idle)
         return;
     ++m_nReplays;
     MoveTo(SessionState::Playing);
 }
 
 void CQASession::OnEnter() {
-    switch (m_nState) {
-    case ToInt(SessionState::AnswerPending):
+    switch (m_state) {
+    case SessionState::AnswerPending:
         Submit();
         break;
-    case ToInt(SessionState::WrongAnswer):
+    case SessionState::WrongAnswer:
         MoveTo(SessionState::RetryCheck);
         break;
-    case ToInt(SessionState::RightAnswer):
+    case SessionState::RightAnswer:
         MoveTo(SessionState::PreparingQuestion);
         break;
     default:
@@ -290,13 +290,13 @@ void CQASession::OnEnter() {
 
 void CQASession::SetWaitBeforeRetry(bool wait) {
     m_bWaitBeforeRetry = wait;
-    if (!wait && m_nState == ToInt(SessionState::WrongAnswer))
+    if (!wait && m_state == SessionState::WrongAnswer)
         MoveTo(SessionState::RetryCheck);
 }
 
 void CQASession::SetWaitBeforeNewQuestion(bool wait) {
     m_bWaitBeforeNewQuestion = wait;
-    if (!wait && m_nState == ToInt(SessionState::RightAnswer))
+    if (!wait && m_state == SessionState::RightAnswer)
         MoveTo(SessionState::PreparingQuestion);
 }
 
@@ -338,7 +338,7 @@ bool CQASession::IsAnswerRight() const {
 
 void CQASession::ComputeScore() {
     const quiz::Question* question = CurrentQuestion();
-    if (m_nState == ToInt(SessionState::Idle) || question == nullptr)
+    if (m_state == SessionState::Idle || question == nullptr)
         return;
     // Each question asked gets its entries; one never scored before (possible only when
     // the owner skipped the refresh) enters as a fresh question does, with 1 and 1.

@@ -1,8 +1,9 @@
 #pragma once
 // The quiz ("QA Session"): runs one test at a time as a twelve-state machine that its owner
-// steps every 500 ms while m_bPaused is false. It builds the questionnaire, has the question
+// steps every 500 ms while it is not paused. It builds the questionnaire, has the question
 // player sound each question, takes the learner's answer, gives feedback, offers retries and
-// keeps the score, and holds the status and instruction texts the window shows.
+// keeps the score, and holds the status and instruction texts the window shows. Its state is
+// its own: the owner reads it through the accessors and changes it only by the commands.
 //
 // Every operation runs on the GUI thread, one at a time; the session takes no lock. Calls
 // from the question player and MIDI input threads are handed over to the GUI thread by the
@@ -18,6 +19,7 @@
 #include "SessionState.h"
 #include "Shuffle.h"
 #include "events/Event.h"
+#include "music/Level.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +34,7 @@ public:
     CQASession(const CQASession&) = delete;
     CQASession& operator=(const CQASession&) = delete;
 
-    // One step of the state machine; the owner never calls it while m_bPaused is true.
+    // One step of the state machine; the owner never calls it while the session is paused.
     void Step();
     // Handler of the link's m_evtPlayed: the end of the playback the session asked for moves
     // Playing on to Played; the end of any other playback (the learner's answer, a question
@@ -80,44 +82,64 @@ public:
     void AddObserver(CQuizObserver* observer);
     void RemoveObserver(CQuizObserver* observer);
 
-    // Read (and the level and the waits written) by the window.
-    int m_nState = ToInt(SessionState::Idle);
-    int m_nLevel = 0;
-    std::string m_strStatus;
-    std::string m_strInstructions; // HTML fragment
-    bool m_bFirstQuestion = true;
-    int m_nBlink = 0;
-    std::uint32_t m_nRetries = 0;    // wrong answers of this question that led to a retry
-    std::uint32_t m_nReplays = 0;    // replays of this question the learner asked for
-    std::uint32_t m_nTicks = 0;      // steps spent showing a verdict
-    bool m_bPaused = false;          // true: the owner does not call Step
-    int m_nMessage = 0;              // feedback message of the last verdict, 0 to 9
-    int m_nScore = 0;                // right answers in this test
-    double m_dAccuracy = 1.0;        // mean over the questions asked, 0 to 1
-    double m_dEfficiency = 1.0;      // mean over the questions asked, 0 to 1
-    std::uint32_t m_nKeyPresses = 0; // answer notes of this question, over all attempts
-    std::vector<double> m_vecEfficiency;
-    std::vector<double> m_vecAccuracy;
-    bool m_bWaitBeforeNewQuestion = true;
-    bool m_bWaitBeforeRetry = true;
-    std::vector<quiz::Question> m_vecQuestions;
-    // The Scale / Raga levels: the options they are built with, and the candidate (an index
-    // into CRagaTable::Candidates) each question sounds.
-    SScaleQuizOptions m_scaleOptions;
-    std::vector<std::size_t> m_vecCandidates;
-    // The candidate chosen as the current answer (an index into Candidates), -1 for none.
-    int m_nChosen = -1;
-    int m_nQuestions = 0;
-    int m_nCurrent = -1;
-    quiz::Question m_vecAnswer;
-    // Raised with the session as sender when a test ends because no question is left.
-    Tamsu::CEvent m_evtTestComplete;
+    // The choices the next test is built with, written by the window from the settings, the
+    // level radios and the menu.
+    void SetLevel(music::Level level) { m_nLevel = level.Number(); }
+    void SetScaleOptions(const SScaleQuizOptions& options) { m_scaleOptions = options; }
+    music::Level Level() const { return m_nLevel; }
+    const SScaleQuizOptions& ScaleOptions() const { return m_scaleOptions; }
+    bool WaitBeforeRetry() const { return m_bWaitBeforeRetry; }
+    bool WaitBeforeNewQuestion() const { return m_bWaitBeforeNewQuestion; }
 
-private:
+    SessionState State() const { return m_state; }
+    // True: the owner does not call Step until a command or the end of a playback resumes it.
+    bool IsPaused() const { return m_bPaused; }
+    bool IsFirstQuestion() const { return m_bFirstQuestion; }
+    int Blink() const { return m_nBlink; }
+    // Steps spent showing a verdict.
+    std::uint32_t Ticks() const { return m_nTicks; }
+
+    // The questionnaire. A test driven by a question source holds only the questions asked
+    // so far; QuestionCount is the whole test's.
+    const std::vector<quiz::Question>& Questions() const { return m_vecQuestions; }
+    int QuestionCount() const { return m_nQuestions; }
+    // Index of the current question; -1 before the first.
+    int CurrentIndex() const { return m_nCurrent; }
     // The question being asked, or nullptr when there is none (before the first question,
     // after the last, or outside a test).
     const quiz::Question* CurrentQuestion() const;
-    void SetState(SessionState state) { m_nState = ToInt(state); }
+    // At the Scale / Raga levels: the candidate each question sounds, as an index into
+    // CRagaTable::Candidates of the level.
+    const std::vector<std::size_t>& Candidates() const { return m_vecCandidates; }
+
+    // The answer being entered, and at the Scale / Raga levels the candidate it was chosen
+    // as (-1 for none).
+    const quiz::Question& Answer() const { return m_vecAnswer; }
+    int Chosen() const { return m_nChosen; }
+    // Of the current question: wrong answers that led to a retry, replays the learner asked
+    // for, and answer notes over all attempts.
+    std::uint32_t Retries() const { return m_nRetries; }
+    std::uint32_t Replays() const { return m_nReplays; }
+    std::uint32_t KeyPresses() const { return m_nKeyPresses; }
+
+    // The feedback message of the last verdict, 0 to 9.
+    int Message() const { return m_nMessage; }
+    // Right answers in this test, and the means over the questions asked (0 to 1) with the
+    // entry of each question in question order.
+    int Score() const { return m_nScore; }
+    double Accuracy() const { return m_dAccuracy; }
+    double Efficiency() const { return m_dEfficiency; }
+    const std::vector<double>& AccuracyEntries() const { return m_vecAccuracy; }
+    const std::vector<double>& EfficiencyEntries() const { return m_vecEfficiency; }
+
+    // Raised with the session as sender when a test ends because no question is left.
+    Tamsu::CEvent& TestComplete() { return m_evtTestComplete; }
+
+private:
+    // Tests put the session in states and counts that no sequence of commands reaches.
+    friend class CSessionProbe;
+
+    void SetState(SessionState state) { m_state = state; }
     void MoveTo(SessionState state);
     template <class Tell> void TellObservers(Tell&& tell) {
         for (CQuizObserver* observer : m_observers)
@@ -136,6 +158,34 @@ private:
     void StepWrongAnswer();
     void StepRetryCheck();
     void StepRightAnswer();
+
+    SessionState m_state = SessionState::Idle;
+    int m_nLevel = 0;
+    std::string m_strStatus;
+    std::string m_strInstructions; // HTML fragment
+    bool m_bFirstQuestion = true;
+    int m_nBlink = 0;
+    std::uint32_t m_nRetries = 0;
+    std::uint32_t m_nReplays = 0;
+    std::uint32_t m_nTicks = 0;
+    bool m_bPaused = false;
+    int m_nMessage = 0;
+    int m_nScore = 0;
+    double m_dAccuracy = 1.0;
+    double m_dEfficiency = 1.0;
+    std::uint32_t m_nKeyPresses = 0;
+    std::vector<double> m_vecEfficiency;
+    std::vector<double> m_vecAccuracy;
+    bool m_bWaitBeforeNewQuestion = true;
+    bool m_bWaitBeforeRetry = true;
+    std::vector<quiz::Question> m_vecQuestions;
+    SScaleQuizOptions m_scaleOptions;
+    std::vector<std::size_t> m_vecCandidates;
+    int m_nChosen = -1;
+    int m_nQuestions = 0;
+    int m_nCurrent = -1;
+    quiz::Question m_vecAnswer;
+    Tamsu::CEvent m_evtTestComplete;
 
     CPlaybackLink* m_pOwner; // not owned
     std::vector<CQuizObserver*> m_observers;

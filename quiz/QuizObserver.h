@@ -12,13 +12,13 @@ public:
 
     // The questionnaire is built and the first question is about to be asked.
     virtual void OnQuizStarted(const CQASession& session) = 0;
-    // Question m_nCurrent is sounded for the first time.
+    // Question CurrentIndex() is sounded for the first time.
     virtual void OnQuestionAsked(const CQASession& session) = 0;
     // A sounding of the current question (first, replay or retry) has ended.
     virtual void OnQuestionPlayed(const CQASession& session) = 0;
-    // The learner submitted the answer in m_vecAnswer; it is judged at the next step.
+    // The learner submitted the answer in Answer(); it is judged at the next step.
     virtual void OnAnswerSubmitted(const CQASession& session) = 0;
-    // The answer in m_vecAnswer was judged; m_nReplays and m_nRetries are those so far.
+    // The answer in Answer() was judged; Replays() and Retries() are those so far.
     virtual void OnAnswerJudged(const CQASession& session, bool right) = 0;
     // The quiz ended: complete (no question left) or stopped by the learner.
     virtual void OnQuizEnded(const CQASession& session, bool complete) = 0;

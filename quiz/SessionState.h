@@ -1,6 +1,6 @@
 #pragma once
-// The twelve states of a quiz session. The session keeps its state as a plain int
-// (m_nState) that the window reads; these names give the numbers a meaning.
+// The twelve states of a quiz session, numbered 0 to 11 in the order a question passes
+// through them; tests and failure messages print a state as its number.
 
 enum class SessionState : int {
     Idle = 0,              // no test running
@@ -17,6 +17,7 @@ enum class SessionState : int {
     RightAnswer = 11,      // right verdict shown; also the wait after the retries ran out
 };
 
+// The state's number, 0 to 11.
 constexpr int ToInt(SessionState state) {
     return static_cast<int>(state);
 }

@@ -47,10 +47,10 @@ public:
     void AskQuestion() {
         m_window->findChild<QAction*>("actionStart")->trigger();
         const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (m_window->Session().m_nState != ToInt(SessionState::AwaitingAnswer) &&
+        while (m_window->Session().State() != SessionState::AwaitingAnswer &&
                Clock::now() < deadline) {
             QCoreApplication::processEvents();
-            if (!m_window->Session().m_bPaused)
+            if (!m_window->Session().IsPaused())
                 m_window->Tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

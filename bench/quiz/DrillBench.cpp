@@ -278,9 +278,9 @@ SStart StartTheDrill(const QString& path, int level) {
     Clock::duration longest = Clock::now() - start;
     CQASession& session = window->Session();
     const auto deadline = start + std::chrono::seconds(120);
-    while (session.m_vecQuestions.empty() && Clock::now() < deadline) {
+    while (session.Questions().empty() && Clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (session.m_nState != 0) { // started: the tick chooses the first question
+        if (session.State() != SessionState::Idle) { // started: the tick chooses the first question
             const auto tick = Clock::now();
             window->Tick();
             longest = std::max(longest, Clock::now() - tick);
@@ -290,7 +290,7 @@ SStart StartTheDrill(const QString& path, int level) {
     result.firstQuestionMs = Ms(Clock::now() - start);
     result.longestBlockMs = Ms(std::max(longest, app->Longest()));
     result.growthMb = double(StatusKb("VmHWM") - rssBefore) / 1024.0;
-    if (session.m_vecQuestions.empty())
+    if (session.Questions().empty())
         result.firstQuestionMs = -1;
     const auto stop = Clock::now();
     window->findChild<QAction*>("actionStop")->trigger();

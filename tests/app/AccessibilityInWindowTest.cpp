@@ -271,7 +271,7 @@ TEST_F(AccessibilityInWindowTest, ALinkIsPressedThroughItsAccessibleAction) {
               QStringList{"F6"});
 
     Press("replayQuestionLink");
-    EXPECT_EQ(Session().m_nReplays, 1);
+    EXPECT_EQ(Session().Replays(), 1);
     ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
 
     m_reader.Clear();

@@ -7,6 +7,7 @@
 #include "app/LinkLabel.h"
 #include "music/NoteNames.h"
 #include "quiz/QuestionGenerator.h"
+#include "tests/quiz/SessionProbe.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -134,10 +135,10 @@ TEST_F(AnswerTextInWindowTest, FiveNotesPlayedOnThePianoArePaintedWholeAlsoAfter
     ASSERT_TRUE(AskFirstQuestion());
     // The question in hand becomes one of five notes, the largest of the level.
     const std::vector<std::uint8_t> five = {61, 63, 66, 68, 70};
-    Session().m_vecQuestions.at(static_cast<std::size_t>(Session().m_nCurrent)) = five;
+    CSessionProbe(Session()).ReplaceCurrentQuestion(five);
     for (std::uint8_t note : {37, 49, 66, 80, 94})
         ClickKey(note);
-    ASSERT_EQ(Session().m_vecAnswer.size(), 5u);
+    ASSERT_EQ(Session().Answer().size(), 5u);
 
     CAnswerText& label = Label();
     const auto expectWhole = [&](const char* when) {
@@ -169,7 +170,7 @@ TEST_F(AnswerTextInWindowTest, FiveNotesPlayedOnThePianoArePaintedWholeAlsoAfter
     Window().Tick();
     Window().Tick();
     ASSERT_TRUE(InState(SessionState::WrongAnswer) || InState(SessionState::RetryCheck))
-        << Session().m_nState;
+        << ToInt(Session().State());
     expectWhole("after Submit");
 }
 

@@ -75,7 +75,7 @@ TEST_F(DeviceLifeTest, AKeyboardNoteSoundsWithoutWaitingForTheGUIThread) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return InState(SessionState::AnswerPending); }, 5000));
     EXPECT_TRUE(Piano().Layout().Key(note - Piano().GetLowNote()).IsOn());
     EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0x90, note, 127}})) << "sounded once";
-    EXPECT_EQ(Session().m_vecAnswer, std::vector<std::uint8_t>{note});
+    EXPECT_EQ(Session().Answer(), std::vector<std::uint8_t>{note});
 }
 
 // The server stops under both devices during a quiz: one box says what was lost and what

@@ -41,7 +41,8 @@ protected:
     // Answers the question asked with its own notes and goes on to the next one.
     void AnswerRight() {
         for (std::size_t i = 0;
-             i < Session().m_vecQuestions.at(static_cast<std::size_t>(Session().m_nCurrent)).size();
+             i <
+             Session().Questions().at(static_cast<std::size_t>(Session().CurrentIndex())).size();
              ++i)
             ClickKey(CurrentNote(i));
         PressEnter();
@@ -272,7 +273,7 @@ TEST_F(DrillInWindowTest, TheDrillKeepsWhatTheWholeRecordTeaches) {
     Open();
     ASSERT_TRUE(StartDrill());
     ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
-    EXPECT_EQ(Session().m_vecQuestions.at(0), whole.Next());
+    EXPECT_EQ(Session().Questions().at(0), whole.Next());
 }
 
 // The drill starts when its schedule arrives from the record, not inside the command; a

@@ -93,11 +93,11 @@ TEST_F(HarmovoDlgTest, StoredSettingsAreApplied) {
     EXPECT_EQ(Find<QComboBox>("instrumentList")->currentIndex(), 79);
     EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{ProgramChange(79)}));
     EXPECT_EQ(m_loopback->Sent().at(0).port, 1u);
-    EXPECT_EQ(Session().m_nLevel, 3);
+    EXPECT_EQ(Session().Level().Number(), 3);
     EXPECT_TRUE(Find<QRadioButton>("level3Radio")->isChecked());
-    EXPECT_FALSE(Session().m_bWaitBeforeRetry);
+    EXPECT_FALSE(Session().WaitBeforeRetry());
     EXPECT_FALSE(Find<QAction>("actionWaitBeforeRetry")->isChecked());
-    EXPECT_FALSE(Session().m_bWaitBeforeNewQuestion);
+    EXPECT_FALSE(Session().WaitBeforeNewQuestion());
     EXPECT_EQ(Find<QLabel>("scoreLine")->text(),
               "Last Score: 7/36  Accuracy: 100.00  Efficiency: 100.00");
     EXPECT_EQ(window.InDevice().GetDeviceId(), 1u);
@@ -116,7 +116,7 @@ TEST_F(HarmovoDlgTest, OutOfRangeStoredValuesFallBackAndTheScoreIsPlainText) {
     EXPECT_EQ(window.Mode(), 1);
     EXPECT_EQ(Piano().GetOctave(), 2);
     EXPECT_EQ(Find<QComboBox>("instrumentList")->currentIndex(), 0);
-    EXPECT_EQ(Session().m_nLevel, 0);
+    EXPECT_EQ(Session().Level().Number(), 0);
     EXPECT_EQ(window.OutDevice().GetDeviceId(), 0u);
     EXPECT_EQ(Find<QLabel>("scoreLine")->textFormat(), Qt::PlainText);
     EXPECT_EQ(Find<QLabel>("scoreLine")->text(), "Last <b>bold</b>");

@@ -57,7 +57,7 @@ TEST_F(KeyboardInWindowTest, AQuizRunsFromTheKeyboardWhileThePianoKeepsItsKeys) 
     EXPECT_TRUE(InState(SessionState::AwaitingAnswer));
 
     Type(CKeyboardCommands::kReplayQuestion);
-    EXPECT_EQ(Session().m_nReplays, 1);
+    EXPECT_EQ(Session().Replays(), 1);
     ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
 
     // The piano's own keys still play, with the focus where it was.
@@ -80,7 +80,7 @@ TEST_F(KeyboardInWindowTest, AQuizRunsFromTheKeyboardWhileThePianoKeepsItsKeys) 
     Type(CKeyboardCommands::kNextQuestion);
     EXPECT_TRUE(InState(SessionState::PreparingQuestion));
     ASSERT_TRUE(PlayQuestion());
-    EXPECT_EQ(Session().m_nCurrent, 1);
+    EXPECT_EQ(Session().CurrentIndex(), 1);
     EXPECT_TRUE(Piano().hasFocus());
 
     Type(CKeyboardCommands::kStop);
@@ -100,7 +100,7 @@ TEST_F(KeyboardInWindowTest, TheLevelAndTheInstrumentAreChosenFromTheKeyboard) {
     Type(QKeySequence(Qt::Key_Down));
     Type(QKeySequence(Qt::Key_Down));
     Type(QKeySequence(Qt::Key_Return));
-    EXPECT_EQ(Session().m_nLevel, 2);
+    EXPECT_EQ(Session().Level().Number(), 2);
     EXPECT_TRUE(Find<QRadioButton>("level2Radio")->isChecked());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(Piano().hasFocus());
@@ -155,7 +155,7 @@ TEST_F(KeyboardInWindowTest, AScaleOrRagaIsChosenFromTheKeyboard) {
     Type(QKeySequence(Qt::Key_Return));
     EXPECT_GE(list.currentIndex(), 0);
     EXPECT_TRUE(InState(SessionState::AnswerPending)) << "the choice is the answer";
-    EXPECT_EQ(Session().m_nKeyPresses, 1) << "one choice, one press";
+    EXPECT_EQ(Session().KeyPresses(), 1) << "one choice, one press";
     EXPECT_TRUE(Piano().hasFocus());
     // The list closes on Enter's press; its release reaches the piano alone and does not
     // submit as well.
@@ -165,7 +165,7 @@ TEST_F(KeyboardInWindowTest, AScaleOrRagaIsChosenFromTheKeyboard) {
     // On a real display Qt hands Enter's press to the list after its shortcut check has
     // already chosen and closed it: that is no second choice.
     QTest::keyClick(list.view(), Qt::Key_Return);
-    EXPECT_EQ(Session().m_nKeyPresses, 1);
+    EXPECT_EQ(Session().KeyPresses(), 1);
     PressEnter();
     EXPECT_TRUE(InState(SessionState::Verifying));
 }

@@ -123,8 +123,8 @@ TEST_F(QuizInWindowTest, HoldingAComputerKeyCountsOneKeyPress) {
     // The piano's own timer decides the last release.
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Piano().HasPendingReleases(); }, 5000));
 
-    EXPECT_EQ(Session().m_nKeyPresses, 1u);
-    EXPECT_EQ(Session().m_vecAnswer, (std::vector<std::uint8_t>{60}));
+    EXPECT_EQ(Session().KeyPresses(), 1u);
+    EXPECT_EQ(Session().Answer(), (std::vector<std::uint8_t>{60}));
     EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0x90, 60, 127}, {0x80, 60, 0}}));
     EXPECT_EQ(Score(), "Score: 0/36  Accuracy: 100.00  Efficiency: 100.00");
 }
@@ -137,10 +137,10 @@ TEST_F(QuizInWindowTest, NotesOutsideTheAnswerStatesAreSoundedButNotAdded) {
     ClearSent();
     ClickKey(64); // while the question plays
     EXPECT_EQ(Sent().size(), 2u);
-    EXPECT_TRUE(Session().m_vecAnswer.empty());
+    EXPECT_TRUE(Session().Answer().empty());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !InState(SessionState::Playing); }, 10000));
     ClickKey(64); // played, not yet awaiting
-    EXPECT_TRUE(Session().m_vecAnswer.empty());
+    EXPECT_TRUE(Session().Answer().empty());
     EXPECT_EQ(Answer(), "-");
 
     ASSERT_TRUE(TickUntil(SessionState::AwaitingAnswer));
@@ -154,7 +154,7 @@ TEST_F(QuizInWindowTest, NotesOutsideTheAnswerStatesAreSoundedButNotAdded) {
     PressEnter();
     Window().Tick();
     ClickKey(62); // while the verdict is shown
-    EXPECT_EQ(Session().m_vecAnswer, (std::vector<std::uint8_t>{60}));
+    EXPECT_EQ(Session().Answer(), (std::vector<std::uint8_t>{60}));
 }
 
 TEST_F(QuizInWindowTest, NoteOffsRefreshTheScoreOnlyDuringAQuiz) {
@@ -200,7 +200,7 @@ TEST_F(QuizInWindowTest, AReplayRightAfterPlayTheAnswerSoundsTheQuestionAgain) {
     ASSERT_TRUE(PlayQuestion());
     // The session left Playing on the end of the question's own playback: its notes came out.
     EXPECT_EQ(Sent(), (std::vector<std::vector<int>>{{0x90, note, 127}, {0x80, note, 0}}));
-    EXPECT_EQ(Session().m_nReplays, 1u);
+    EXPECT_EQ(Session().Replays(), 1u);
     EXPECT_TRUE(TickUntil(SessionState::AnswerPending)) << "the answer is kept for a submit";
 }
 
@@ -208,7 +208,7 @@ TEST_F(QuizInWindowTest, ReplayAndNextQuestionLinks) {
     Open();
     ASSERT_TRUE(AskFirstQuestion());
     Link("replayQuestionLink")->activated();
-    EXPECT_EQ(Session().m_nReplays, 1u);
+    EXPECT_EQ(Session().Replays(), 1u);
     ASSERT_TRUE(PlayQuestion());
     EXPECT_EQ(Find<CMessageArea>("messageArea")->Html(), "Replaying Question: 1/36");
     EXPECT_EQ(Score(), "Score: 0/36  Accuracy: 100.00  Efficiency: 91.67");
@@ -227,7 +227,7 @@ TEST_F(QuizInWindowTest, ADoubleClickOnReplayQuestionCountsOneReplay) {
     QTest::mouseClick(replay, Qt::LeftButton, {}, middle);
     QTest::mouseDClick(replay, Qt::LeftButton, {}, middle);
     QTest::mouseRelease(replay, Qt::LeftButton, {}, middle);
-    EXPECT_EQ(Session().m_nReplays, 1u);
+    EXPECT_EQ(Session().Replays(), 1u);
     ASSERT_TRUE(PlayQuestion());
     EXPECT_EQ(Score(), "Score: 0/36  Accuracy: 100.00  Efficiency: 91.67");
 }

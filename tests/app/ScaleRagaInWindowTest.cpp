@@ -54,7 +54,7 @@ TEST_F(ScaleRagaInWindowTest, AQuizOfRagasOrScalesIsAnsweredInTheList) {
         auto* radio = Find<QRadioButton>("scaleRagaRadio");
         ASSERT_TRUE(radio->isEnabled());
         radio->click();
-        EXPECT_EQ(Session().m_nLevel, c.level);
+        EXPECT_EQ(Session().Level().Number(), c.level);
         EXPECT_FALSE(List().isHidden());
         EXPECT_TRUE(Find<QLabel>("answerText")->isHidden());
         for (int i = 0; i < c.firstEntries.size(); ++i)
@@ -64,7 +64,7 @@ TEST_F(ScaleRagaInWindowTest, AQuizOfRagasOrScalesIsAnsweredInTheList) {
         EXPECT_EQ(Find<QGroupBox>("questionGroup")->title(), "Question 1/12");
         EXPECT_TRUE(List().isEnabled());
         EXPECT_TRUE(Find<CMessageArea>("messageArea")->Html().contains("Use the above ComboBox"));
-        const int asked = int(Session().m_vecCandidates.at(0));
+        const int asked = int(Session().Candidates().at(0));
 
         // A wrong choice, verified with Enter; Enter again retries, which sounds it again.
         Choose(asked == 0 ? 1 : 0);

@@ -93,11 +93,11 @@ TEST_F(SettingsRoundTripTest, EverySettingChangedInTheWindowComesBackInTheNextOn
     EXPECT_EQ(Piano().GetNoteColor(), colour);
     EXPECT_EQ(Piano().GetOctave(), 3);
     EXPECT_EQ(Find<QComboBox>("instrumentList")->currentIndex(), 79);
-    EXPECT_EQ(Session().m_nLevel, 3);
+    EXPECT_EQ(Session().Level().Number(), 3);
     EXPECT_TRUE(Find<QRadioButton>("level3Radio")->isChecked());
-    EXPECT_FALSE(Session().m_bWaitBeforeRetry);
+    EXPECT_FALSE(Session().WaitBeforeRetry());
     EXPECT_FALSE(Checked("actionWaitBeforeRetry"));
-    EXPECT_FALSE(Session().m_bWaitBeforeNewQuestion);
+    EXPECT_FALSE(Session().WaitBeforeNewQuestion());
     EXPECT_FALSE(Checked("actionWaitBeforeNewQuestion"));
     EXPECT_EQ(next.OutDevice().GetDeviceId(), 1u);
     EXPECT_EQ(next.OutDevice().GetState(), midi::CMIDIOutDevice::State::Opened);

@@ -74,7 +74,7 @@ protected:
     CMIDIKeyboard& Piano() { return m_window->Piano(); }
     template <class T> T* Find(const char* name) { return m_window->findChild<T*>(name); }
 
-    bool InState(SessionState state) const { return m_window->Session().m_nState == ToInt(state); }
+    bool InState(SessionState state) const { return m_window->Session().State() == state; }
 
     // Ticks until the session rests in state, letting queued hand-overs run between ticks.
     bool TickUntil(SessionState state, int maxTicks = 50) {
@@ -98,7 +98,7 @@ protected:
         return PlayQuestion() && TickUntil(SessionState::AwaitingAnswer);
     }
     std::uint8_t CurrentNote(std::size_t i = 0) {
-        return Session().m_vecQuestions.at(static_cast<std::size_t>(Session().m_nCurrent)).at(i);
+        return Session().Questions().at(static_cast<std::size_t>(Session().CurrentIndex())).at(i);
     }
     // Clicks the middle of the note's key on the piano.
     void ClickKey(std::uint8_t note) {

@@ -25,19 +25,19 @@ TEST_F(QASessionAnswer, TenWrongAnswersRunOutOfRetries) {
     EXPECT_EQ(m_session.GetInstructions(),
               "No more retries possible...<br/><p>Press <i>Enter</i> to go to next question..</p>");
     EXPECT_EQ(State(), ToInt(SessionState::RightAnswer));
-    EXPECT_TRUE(m_session.m_bPaused);
-    EXPECT_EQ(m_session.m_nRetries, 10u);
-    EXPECT_EQ(m_session.m_nScore, 0);
+    EXPECT_TRUE(m_session.IsPaused());
+    EXPECT_EQ(m_session.Retries(), 10u);
+    EXPECT_EQ(m_session.Score(), 0);
     m_session.ComputeScore();
-    EXPECT_DOUBLE_EQ(m_session.m_vecAccuracy[0], 1.0 / 66.0);
+    EXPECT_DOUBLE_EQ(m_session.AccuracyEntries()[0], 1.0 / 66.0);
 
     m_session.OnEnter();
     TickUntilPaused();
     EXPECT_EQ(m_session.GetInstructions(), "Question: 2/36");
     // The finished question keeps its entries; the new one enters with 1 and 1.
-    EXPECT_DOUBLE_EQ(m_session.m_vecAccuracy[0], 1.0 / 66.0);
-    EXPECT_DOUBLE_EQ(m_session.m_vecAccuracy[1], 1.0);
-    EXPECT_DOUBLE_EQ(m_session.m_dAccuracy, (1.0 / 66.0 + 1.0) / 2.0);
+    EXPECT_DOUBLE_EQ(m_session.AccuracyEntries()[0], 1.0 / 66.0);
+    EXPECT_DOUBLE_EQ(m_session.AccuracyEntries()[1], 1.0);
+    EXPECT_DOUBLE_EQ(m_session.Accuracy(), (1.0 / 66.0 + 1.0) / 2.0);
 }
 
 TEST_F(QASessionAnswer, APlaybackEndMovesOnOnlyWhileTheQuestionPlays) {
@@ -51,7 +51,7 @@ TEST_F(QASessionAnswer, APlaybackEndMovesOnOnlyWhileTheQuestionPlays) {
     // The learner had the answer played back.
     FinishPlayback();
     EXPECT_EQ(State(), ToInt(SessionState::AnswerPending));
-    EXPECT_TRUE(m_session.m_bPaused);
+    EXPECT_TRUE(m_session.IsPaused());
 }
 
 TEST_F(QASessionAnswer, OnlyTheEndOfTheQuestionsOwnPlaybackMovesItOn) {
@@ -66,7 +66,7 @@ TEST_F(QASessionAnswer, OnlyTheEndOfTheQuestionsOwnPlaybackMovesItOn) {
         m_link.m_evtPlayed.Raise(nullptr, &untold);
     }
     EXPECT_EQ(State(), ToInt(SessionState::Playing));
-    EXPECT_TRUE(m_session.m_bPaused);
+    EXPECT_TRUE(m_session.IsPaused());
     FinishPlayback(question);
     EXPECT_EQ(State(), ToInt(SessionState::Played));
 }
@@ -76,13 +76,13 @@ TEST_F(QASessionAnswer, StopInTheMiddleOfAPlaybackEndsInIdle) {
     ASSERT_EQ(State(), ToInt(SessionState::Playing));
     m_session.Stop();
     EXPECT_EQ(State(), ToInt(SessionState::Idle));
-    EXPECT_FALSE(m_session.m_bPaused);
+    EXPECT_FALSE(m_session.IsPaused());
     FinishPlayback(); // a late end of the stopped playback changes nothing
     Tick();
     EXPECT_EQ(m_session.GetStatus(), " - No active QA Session in progress - ");
-    EXPECT_TRUE(m_session.m_bPaused);
-    EXPECT_EQ(m_session.m_nQuestions, 36); // the questionnaire stays
-    m_session.ReplayQuestion();            // no effect without a test
+    EXPECT_TRUE(m_session.IsPaused());
+    EXPECT_EQ(m_session.QuestionCount(), 36); // the questionnaire stays
+    m_session.ReplayQuestion();               // no effect without a test
     EXPECT_EQ(State(), ToInt(SessionState::Idle));
     EXPECT_EQ(m_completion.m_nCount, 0);
 }
@@ -90,11 +90,11 @@ TEST_F(QASessionAnswer, StopInTheMiddleOfAPlaybackEndsInIdle) {
 TEST_F(QASessionAnswer, LevelsWithoutQuestionsEndOnTheThirdStep) {
     for (int level : {6, -1}) {
         const int before = m_completion.m_nCount;
-        m_session.m_nLevel = level;
+        m_session.SetLevel(level);
         m_session.Start();
         Tick();
         Tick();
-        EXPECT_EQ(m_session.m_nQuestions, 0) << level;
+        EXPECT_EQ(m_session.QuestionCount(), 0) << level;
         Tick();
         EXPECT_EQ(m_session.GetStatus(), "Test Complete") << level;
         EXPECT_EQ(m_session.GetInstructions(), "No more questions") << level;
@@ -109,11 +109,11 @@ TEST_F(QASessionAnswer, LevelsWithoutQuestionsEndOnTheThirdStep) {
 TEST_F(QASessionAnswer, ScaleAndRagaQuestionsAreAnsweredByChoosingACandidate) {
     for (int level : {4, 5}) {
         SCOPED_TRACE(level);
-        m_session.m_scaleOptions = {2, false}; // Sa on D
+        m_session.SetScaleOptions({2, false}); // Sa on D
         StartTest(level);
-        ASSERT_EQ(m_session.m_nQuestions, 12);
-        ASSERT_EQ(m_session.m_vecCandidates.size(), 12u);
-        const int asked = int(m_session.m_vecCandidates[0]);
+        ASSERT_EQ(m_session.QuestionCount(), 12);
+        ASSERT_EQ(m_session.Candidates().size(), 12u);
+        const int asked = int(m_session.Candidates()[0]);
         if (level == 4) {
             EXPECT_EQ(Current().front(), 62); // ragas start on Sa in the middle octave
         }
@@ -153,17 +153,17 @@ TEST_F(QASessionAnswer, ReplaysMarkTheQuestionUntilTheNextOne) {
     m_session.ReplayQuestion();
     Tick();
     EXPECT_EQ(m_session.GetInstructions(), "Replaying Question: 1/36");
-    EXPECT_EQ(m_session.m_nReplays, 2u);
+    EXPECT_EQ(m_session.Replays(), 2u);
     FinishPlayback();
     Tick();
     Play(Current().front());
-    EXPECT_NEAR(m_session.m_vecEfficiency[0], 0.840909, 1e-6);
-    EXPECT_DOUBLE_EQ(m_session.m_vecAccuracy[0], 1.0);
+    EXPECT_NEAR(m_session.EfficiencyEntries()[0], 0.840909, 1e-6);
+    EXPECT_DOUBLE_EQ(m_session.AccuracyEntries()[0], 1.0);
     m_session.NextQuestion();
     TickUntilPaused();
     EXPECT_EQ(m_session.GetInstructions(), "Question: 2/36");
-    EXPECT_EQ(m_session.m_nScore, 0); // skipped, not answered
-    EXPECT_NEAR(m_session.m_vecEfficiency[0], 0.840909, 1e-6);
+    EXPECT_EQ(m_session.Score(), 0); // skipped, not answered
+    EXPECT_NEAR(m_session.EfficiencyEntries()[0], 0.840909, 1e-6);
 }
 
 TEST_F(QASessionAnswer, AnswerNotesPerLevel) {
@@ -185,18 +185,15 @@ TEST_F(QASessionAnswer, AnswerNotesPerLevel) {
         {5, {60}, {60, 61}, {}, false},
     };
     for (const SCase& c : cases) {
-        m_session.m_nLevel = c.level;
-        m_session.m_vecQuestions = {c.question};
-        m_session.m_nQuestions = 1;
-        m_session.m_nCurrent = 0;
-        m_session.m_nKeyPresses = 0;
-        m_session.m_vecAnswer.clear();
-        m_session.m_nState = ToInt(SessionState::AwaitingAnswer);
+        m_session.SetLevel(c.level);
+        m_probe.AskOnly(c.question);
+        m_probe.SetCounts(0, 0, 0);
+        m_probe.SetState(SessionState::AwaitingAnswer);
         for (quiz::Note note : c.played)
             m_session.AddAnswerNote(note);
-        EXPECT_EQ(m_session.m_vecAnswer, c.answer) << "level " << c.level;
+        EXPECT_EQ(m_session.Answer(), c.answer) << "level " << c.level;
         EXPECT_EQ(m_session.IsAnswerRight(), c.right) << "level " << c.level;
-        EXPECT_EQ(m_session.m_nKeyPresses, c.played.size()) << "level " << c.level;
+        EXPECT_EQ(m_session.KeyPresses(), c.played.size()) << "level " << c.level;
         EXPECT_EQ(State(), ToInt(SessionState::AnswerPending));
     }
 }
@@ -216,36 +213,30 @@ TEST_F(QASessionAnswer, ScoreEntriesOfOneQuestion) {
         {1, 0, 0, 3, 0.545455, 1.0},
     };
     for (const SCase& c : cases) {
-        m_session.m_vecQuestions = {quiz::Question(c.notes, 60)};
-        m_session.m_nQuestions = 1;
-        m_session.m_nCurrent = 0;
-        m_session.m_vecAccuracy.clear();
-        m_session.m_vecEfficiency.clear();
-        m_session.m_nState = ToInt(SessionState::AnswerPending);
-        m_session.m_nKeyPresses = c.presses;
-        m_session.m_nReplays = c.replays;
-        m_session.m_nRetries = c.retries;
+        m_probe.AskOnly(quiz::Question(c.notes, 60));
+        m_probe.SetState(SessionState::AnswerPending);
+        m_probe.SetCounts(c.presses, c.replays, c.retries);
         m_session.ComputeScore();
-        ASSERT_EQ(m_session.m_vecAccuracy.size(), 1u);
-        EXPECT_NEAR(m_session.m_dAccuracy, c.accuracy, 1e-6) << c.presses << "/" << c.replays;
-        EXPECT_NEAR(m_session.m_dEfficiency, c.efficiency, 1e-6) << c.presses << "/" << c.replays;
+        ASSERT_EQ(m_session.AccuracyEntries().size(), 1u);
+        EXPECT_NEAR(m_session.Accuracy(), c.accuracy, 1e-6) << c.presses << "/" << c.replays;
+        EXPECT_NEAR(m_session.Efficiency(), c.efficiency, 1e-6) << c.presses << "/" << c.replays;
     }
 }
 
 TEST_F(QASessionAnswer, NoScoreOutsideAQuestion) {
     StartTest(0);
     m_session.ComputeScore();
-    const std::vector<double> entries = m_session.m_vecAccuracy;
+    const std::vector<double> entries = m_session.AccuracyEntries();
     struct SCase {
         int state;
         int current;
     };
     for (const SCase c : {SCase{0, 0}, SCase{4, -1}, SCase{4, 36}, SCase{4, 40}}) {
-        m_session.m_nState = c.state;
-        m_session.m_nCurrent = c.current;
-        m_session.m_nRetries = 5;
+        m_probe.SetState(c.state);
+        m_probe.SetCurrentIndex(c.current);
+        m_probe.SetRetries(5);
         m_session.ComputeScore();
-        EXPECT_EQ(m_session.m_vecAccuracy, entries) << c.state << "/" << c.current;
+        EXPECT_EQ(m_session.AccuracyEntries(), entries) << c.state << "/" << c.current;
     }
 }
 
@@ -266,8 +257,8 @@ TEST_F(QASessionAnswer, CommandsOutsideATestNeverReachAMissingQuestion) {
     m_session.ReplayQuestion();
     Tick();
     EXPECT_EQ(State(), ToInt(SessionState::Idle));
-    m_session.m_nLevel = 2;
-    m_session.m_nState = ToInt(SessionState::AwaitingAnswer);
+    m_session.SetLevel(2);
+    m_probe.SetState(SessionState::AwaitingAnswer);
     m_session.AddAnswerNote(60);
-    EXPECT_TRUE(m_session.m_vecAnswer.empty());
+    EXPECT_TRUE(m_session.Answer().empty());
 }

@@ -23,11 +23,11 @@ protected:
     // Steps the session until it hands its question to the player.
     void AskFirstQuestion() {
         m_session.Start();
-        for (int i = 0; i < 10 && m_session.m_nState != ToInt(SessionState::Playing); ++i)
+        for (int i = 0; i < 10 && m_session.State() != SessionState::Playing; ++i)
             m_session.Step();
-        ASSERT_EQ(m_session.m_nState, ToInt(SessionState::Playing));
+        ASSERT_EQ(ToInt(m_session.State()), ToInt(SessionState::Playing));
         m_session.Step(); // hands the question to the player
-        ASSERT_FALSE(m_session.m_vecQuestions.empty());
+        ASSERT_FALSE(m_session.Questions().empty());
     }
     // Waits for the player to tell the end of a playback, then raises it as the window does.
     ::testing::AssertionResult HandOverTheEnd() {
@@ -51,7 +51,7 @@ protected:
         return expected;
     }
     const quiz::Question& Current() const {
-        return m_session.m_vecQuestions.at(std::size_t(m_session.m_nCurrent));
+        return m_session.Questions().at(std::size_t(m_session.CurrentIndex()));
     }
 
     CQASession m_session{m_link, 1234};
@@ -69,9 +69,10 @@ TEST_F(QuestionPlayerSessionTest, SessionQuestionIsSoundedAndItsEndMovesTheSessi
         std::unique_lock lock(m_mutex);
         ASSERT_TRUE(m_told.wait_for(lock, 10s, [&] { return m_ended.has_value(); }));
     }
-    EXPECT_EQ(m_session.m_nState, ToInt(SessionState::Playing)) << "handed over, not yet raised";
+    EXPECT_EQ(ToInt(m_session.State()), ToInt(SessionState::Playing))
+        << "handed over, not yet raised";
     ASSERT_TRUE(HandOverTheEnd());
-    EXPECT_EQ(m_session.m_nState, ToInt(SessionState::Played));
+    EXPECT_EQ(ToInt(m_session.State()), ToInt(SessionState::Played));
     EXPECT_EQ(Packed(), Sounded(Current()));
 }
 
@@ -87,6 +88,6 @@ TEST_F(QuestionPlayerSessionTest, AStopPendingFromAnEarlierPlaybackDoesNotCancel
     m_player->Start();
 
     ASSERT_TRUE(HandOverTheEnd()) << "the quiz would stay in Playing the Notes";
-    EXPECT_EQ(m_session.m_nState, ToInt(SessionState::Played));
+    EXPECT_EQ(ToInt(m_session.State()), ToInt(SessionState::Played));
     EXPECT_EQ(Packed(), Sounded(Current()));
 }

@@ -2,6 +2,7 @@
 // A quiz session with a playback link in place of the window, and the window's side of the
 // loop: the tick, the end of a playback and the answer notes.
 
+#include "SessionProbe.h"
 #include "quiz/QASession.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,15 @@ protected:
     static constexpr std::uint32_t kSeed = 7;
 
     SessionFixture() {
-        m_session.m_evtTestComplete.Subscribe(&m_completion, &CTestCompleteCounter::OnTestComplete);
+        m_session.TestComplete().Subscribe(&m_completion, &CTestCompleteCounter::OnTestComplete);
     }
 
-    int State() const { return m_session.m_nState; }
+    int State() const { return ToInt(m_session.State()); }
 
     // One 500 ms tick as the window makes it: the score is refreshed before a step in
     // states 3 and 4, and a paused session is not stepped.
     void Tick() {
-        if (m_session.m_bPaused)
+        if (m_session.IsPaused())
             return;
         if (State() == ToInt(SessionState::PreparingQuestion) ||
             State() == ToInt(SessionState::Playing))
@@ -39,9 +40,9 @@ protected:
 
     // Ticks until the session pauses; bounded so a fault cannot hang the test.
     void TickUntilPaused() {
-        for (int i = 0; i < 50 && !m_session.m_bPaused; ++i)
+        for (int i = 0; i < 50 && !m_session.IsPaused(); ++i)
             Tick();
-        ASSERT_TRUE(m_session.m_bPaused) << "state " << State();
+        ASSERT_TRUE(m_session.IsPaused()) << "state " << State();
     }
 
     // The question player reports the end of the latest playback requested.
@@ -58,7 +59,7 @@ protected:
     }
 
     const quiz::Question& Current() const {
-        return m_session.m_vecQuestions.at(static_cast<std::size_t>(m_session.m_nCurrent));
+        return m_session.Questions().at(static_cast<std::size_t>(m_session.CurrentIndex()));
     }
 
     // A one-note answer that is certainly wrong for the current question.
@@ -66,7 +67,7 @@ protected:
 
     // Start a test and tick until the first question waits for its playback to end.
     void StartTest(int level) {
-        m_session.m_nLevel = level;
+        m_session.SetLevel(level);
         m_session.Start();
         TickUntilPaused();
     }
@@ -87,4 +88,5 @@ protected:
     CPlaybackLink m_link;
     CQASession m_session{m_link, kSeed};
     CTestCompleteCounter m_completion;
+    CSessionProbe m_probe{m_session};
 };
