@@ -231,16 +231,17 @@ void CHarmovoDlg::ConnectChoices() {
         {m_ui->actionShowComputerKeys, Choice::ComputerKeys},
         {m_ui->actionDrone, Choice::Drone},
         {m_ui->actionJustIntonation, Choice::JustIntonation}};
-    for (const auto& [action, choice] : switches)
+    const std::pair<QAction*, int> ragaSets[] = {{m_ui->actionFirstThreeRagas, 0},
+                                                 {m_ui->actionAllRagas, 1}};
+    const auto focusPiano = [this] { Piano().setFocus(); };
+    for (const auto& [action, choice] : switches) {
         c.BindSwitch(*action, choice);
-    c.BindItem(*m_ui->actionFirstThreeRagas, Choice::AllRagas, 0);
-    c.BindItem(*m_ui->actionAllRagas, Choice::AllRagas, 1);
-    for (QAction* action : {m_ui->actionWaitBeforeRetry, m_ui->actionWaitBeforeNewQuestion,
-                            m_ui->actionDisplayKeyNames, m_ui->actionArrowKeysMoveBetweenKeys,
-                            m_ui->actionShowComputerKeys, m_ui->actionDrone,
-                            m_ui->actionJustIntonation, m_ui->actionFirstThreeRagas,
-                            m_ui->actionAllRagas})
-        connect(action, &QAction::triggered, this, [this] { Piano().setFocus(); });
+        connect(action, &QAction::triggered, this, focusPiano);
+    }
+    for (const auto& [action, all] : ragaSets) {
+        c.BindItem(*action, Choice::AllRagas, all);
+        connect(action, &QAction::triggered, this, focusPiano);
+    }
 
     m_keyNames->Follow(c, *this);
     c.Follow({Choice::Naming}, this, [this] { ShowMode(); });
