@@ -98,14 +98,13 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
         std::array<CKeyNameLabel*, CKeyNameLabels::kOctaves>{
             m_ui->sharpKeyLabel0, m_ui->sharpKeyLabel1, m_ui->sharpKeyLabel2, m_ui->sharpKeyLabel3,
             m_ui->sharpKeyLabel4});
-    m_quiz = std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_spelling);
+    m_quiz = std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_choices);
     m_quiz->FillCandidates();
     m_devices = std::make_unique<CDeviceManager>(*this, m_outDevice, m_inDevice,
                                                  [this] { SendProgramChange(); });
     CQuizRecorder::SHooks hooks;
     hooks.context = [this] {
-        return CQuizRecorder::SContext{Mode(), m_ui->instrumentList->currentIndex(),
-                                       m_devices->OutputName()};
+        return CQuizRecorder::SContext{Mode(), m_choices.Instrument(), m_devices->OutputName()};
     };
     hooks.recorded = [this] {
         if (m_statistics) {
@@ -148,6 +147,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     m_tickTimer.setInterval(kTickMs);
     connect(&m_tickTimer, &QTimer::timeout, this, &CHarmovoDlg::Tick);
     ConnectCommands();
+    ConnectChoices();
     CMenuMnemonics::Assign(*m_ui->menuBar);
 }
 
@@ -173,49 +173,25 @@ void CHarmovoDlg::ConnectCommands() {
     auto* modes = new QActionGroup(this);
     modes->addAction(m_ui->actionCarnaticMode);
     modes->addAction(m_ui->actionWesternMode);
+    auto* ragas = new QActionGroup(this);
+    ragas->addAction(m_ui->actionFirstThreeRagas);
+    ragas->addAction(m_ui->actionAllRagas);
 
     connect(m_ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(m_ui->actionStart, &QAction::triggered, this, &CHarmovoDlg::OnStart);
     connect(m_ui->actionStop, &QAction::triggered, this, &CHarmovoDlg::OnStop);
     connect(m_ui->actionDrill, &QAction::triggered, this, &CHarmovoDlg::OnDrill);
-    connect(m_ui->actionWaitBeforeRetry, &QAction::triggered, this,
-            [this] { m_quiz->ToggleWaitBeforeRetry(); });
-    connect(m_ui->actionWaitBeforeNewQuestion, &QAction::triggered, this,
-            [this] { m_quiz->ToggleWaitBeforeNewQuestion(); });
     connect(m_ui->actionCarnaticMode, &QAction::triggered, this,
             [this] { OnModeCommand(music::Naming::Carnatic); });
     connect(m_ui->actionWesternMode, &QAction::triggered, this,
             [this] { OnModeCommand(music::Naming::Western); });
-    connect(m_ui->actionDisplayKeyNames, &QAction::triggered, this,
-            &CHarmovoDlg::OnDisplayKeyNames);
-    connect(m_ui->actionArrowKeysMoveBetweenKeys, &QAction::toggled, this, [this](bool on) {
-        Piano().SetArrowKeyNavigation(on);
-        Piano().setFocus();
-    });
-    connect(m_ui->actionShowComputerKeys, &QAction::toggled, this, [this](bool on) {
-        Piano().SetShowComputerKeys(on);
-        Piano().setFocus();
-    });
     connect(m_ui->actionNoteColor, &QAction::triggered, this, &CHarmovoDlg::OnNoteColor);
     connect(m_ui->actionSa, &QAction::triggered, this, &CHarmovoDlg::OnSa);
-    connect(m_ui->actionDrone, &QAction::triggered, this, [this](bool on) {
-        m_bDrone = on;
-        ApplyDrone();
-        Piano().setFocus();
-    });
     m_droneVolume = new CDroneVolumeMenu(*m_ui->menuPreferences, *m_ui->actionDrone, m_drone, this);
-    connect(m_droneVolume, &CDroneVolumeMenu::chosen, this, [this] { Piano().setFocus(); });
-    connect(m_ui->actionJustIntonation, &QAction::triggered, this, [this](bool on) {
-        m_bJustIntonation = on;
-        ApplyTuning();
+    connect(m_droneVolume, &CDroneVolumeMenu::chosen, this, [this] {
+        m_choices.SetDroneVolume(m_droneVolume->Step());
         Piano().setFocus();
     });
-    auto* ragas = new QActionGroup(this);
-    ragas->addAction(m_ui->actionFirstThreeRagas);
-    ragas->addAction(m_ui->actionAllRagas);
-    connect(m_ui->actionFirstThreeRagas, &QAction::triggered, this,
-            [this] { OnRagasInQuiz(false); });
-    connect(m_ui->actionAllRagas, &QAction::triggered, this, [this] { OnRagasInQuiz(true); });
     connect(m_ui->actionMidiDevices, &QAction::triggered, this, &CHarmovoDlg::OnMidiDevices);
     connect(m_ui->actionHowDoI, &QAction::triggered, this,
             [this] { OnHelp(CHelpLauncher::kHowItWorks); });
@@ -231,10 +207,8 @@ void CHarmovoDlg::ConnectCommands() {
     const QRadioButton* radios[] = {m_ui->level0Radio, m_ui->level1Radio, m_ui->level2Radio,
                                     m_ui->level3Radio, m_ui->scaleRagaRadio};
     for (int radio = 0; radio < music::Level::kRadios; ++radio)
-        connect(radios[radio], &QRadioButton::clicked, this, [this, radio] {
-            m_quiz->ChooseLevelRadio(radio);
-            ShowDrillPlan();
-        });
+        connect(radios[radio], &QRadioButton::clicked, this,
+                [this, radio] { m_quiz->ChooseLevelRadio(radio); });
 
     connect(m_ui->submitLink, &CLinkLabel::activated, this, [this] { m_quiz->Submit(); });
     connect(m_ui->replayQuestionLink, &CLinkLabel::activated, this,
@@ -243,6 +217,71 @@ void CHarmovoDlg::ConnectCommands() {
             [this] { m_quiz->NextQuestion(); });
     connect(m_ui->playAnswerLink, &CLinkLabel::activated, this, [this] { m_quiz->PlayAnswer(); });
     m_keys = new CKeyboardCommands(*this, *m_ui);
+}
+
+void CHarmovoDlg::ConnectChoices() {
+    using Choice = CChoices::Choice;
+    CChoices& c = m_choices;
+    // Menu items that are choices: the item sets its choice, and the choice checks the item.
+    const std::pair<QAction*, Choice> switches[] = {
+        {m_ui->actionWaitBeforeRetry, Choice::WaitBeforeRetry},
+        {m_ui->actionWaitBeforeNewQuestion, Choice::WaitBeforeNewQuestion},
+        {m_ui->actionDisplayKeyNames, Choice::KeyNames},
+        {m_ui->actionArrowKeysMoveBetweenKeys, Choice::ArrowKeys},
+        {m_ui->actionShowComputerKeys, Choice::ComputerKeys},
+        {m_ui->actionDrone, Choice::Drone},
+        {m_ui->actionJustIntonation, Choice::JustIntonation}};
+    const std::pair<QAction*, int> ragaSets[] = {{m_ui->actionFirstThreeRagas, 0},
+                                                 {m_ui->actionAllRagas, 1}};
+    const auto focusPiano = [this] { Piano().setFocus(); };
+    for (const auto& [action, choice] : switches) {
+        c.BindSwitch(*action, choice);
+        connect(action, &QAction::triggered, this, focusPiano);
+    }
+    for (const auto& [action, all] : ragaSets) {
+        c.BindItem(*action, Choice::AllRagas, all);
+        connect(action, &QAction::triggered, this, focusPiano);
+    }
+
+    m_keyNames->Follow(c, *this);
+    c.Follow({Choice::Naming}, this, [this] { ShowMode(); });
+    c.Follow({Choice::Naming, Choice::Sa}, this, [this] {
+        // A screen reader names the piano's keys as the answer text spells the notes.
+        Piano().SetSpelling(m_choices.Spelling());
+        ApplyTuning();
+    });
+    c.Follow({Choice::ArrowKeys}, this,
+             [this] { Piano().SetArrowKeyNavigation(m_choices.ArrowKeys()); });
+    c.Follow({Choice::ComputerKeys}, this,
+             [this] { Piano().SetShowComputerKeys(m_choices.ComputerKeys()); });
+    c.Follow({Choice::NoteColor}, this, [this] { Piano().SetNoteColor(m_choices.NoteColor()); });
+    c.Follow({Choice::Octave}, this, [this] {
+        if (Piano().GetOctave() != m_choices.Octave())
+            Piano().SetOctave(static_cast<unsigned char>(m_choices.Octave()));
+    });
+    // The drone waits for the end of the start-up.
+    c.Follow({Choice::Sa, Choice::Drone}, this, [this] {
+        if (m_bTickCreated)
+            ApplyDrone();
+    });
+    c.Follow({Choice::DroneVolume}, this,
+             [this] { m_droneVolume->SetStep(m_choices.DroneVolume()); });
+    c.Follow({Choice::JustIntonation}, this, [this] { ApplyTuning(); });
+    c.Follow({Choice::Instrument}, this, [this] {
+        {
+            const QSignalBlocker quiet(m_ui->instrumentList);
+            m_ui->instrumentList->setCurrentIndex(m_choices.Instrument());
+        }
+        SendProgramChange();
+    });
+    // A quiz under way keeps its Sa and ragas; the next one takes the choice.
+    c.Follow({Choice::Sa, Choice::AllRagas}, this, [this] {
+        if (!m_quiz->IsRunning()) {
+            m_session.SetScaleOptions({m_choices.Sa(), m_choices.AllRagas()});
+            m_quiz->FillCandidates();
+        }
+    });
+    c.Follow({Choice::Level}, this, [this] { ShowDrillPlan(); });
 }
 
 void CHarmovoDlg::Initialize() {
@@ -261,32 +300,8 @@ void CHarmovoDlg::Initialize() {
     else
         m_devices->OpenStored(stored, *this);
 
-    m_spelling = {music::NamingFromStored(stored.m_nMode), music::ValidSa(stored.m_nSa)};
-    m_bDrone = stored.m_nDrone != 0;
-    m_bJustIntonation = stored.m_nJustIntonation != 0;
-    m_ui->actionDrone->setChecked(m_bDrone);
-    m_droneVolume->SetStep(stored.m_droneVolume);
-    m_ui->actionJustIntonation->setChecked(m_bJustIntonation);
-    m_bAllRagas = stored.m_nAllRagas != 0;
-    (m_bAllRagas ? m_ui->actionAllRagas : m_ui->actionFirstThreeRagas)->setChecked(true);
-    m_session.SetScaleOptions({m_spelling.sa, m_bAllRagas});
-    ApplyMode();
-    m_nKeyNames = stored.m_nKeyNames;
-    m_ui->actionDisplayKeyNames->setChecked(m_nKeyNames != 0);
-    m_ui->actionArrowKeysMoveBetweenKeys->setChecked(stored.m_arrowKeyNavigation);
-    m_ui->actionShowComputerKeys->setChecked(stored.m_showComputerKeys);
-    piano.SetNoteColor(stored.m_nNoteColor);
-    piano.SetOctave(static_cast<unsigned char>(stored.m_nOctave));
-    {
-        const QSignalBlocker quiet(m_ui->instrumentList);
-        m_ui->instrumentList->setCurrentIndex(stored.m_nInstrument);
-    }
-    OnInstrumentChanged(m_ui->instrumentList->currentIndex());
-    m_quiz->ShowStoredLevel(stored.m_nLevel);
-    m_session.SetWaitBeforeRetry(stored.m_bWaitBeforeRetry);
-    m_session.SetWaitBeforeNewQuestion(stored.m_bWaitBeforeNewQuestion);
-    m_ui->actionWaitBeforeRetry->setChecked(stored.m_bWaitBeforeRetry);
-    m_ui->actionWaitBeforeNewQuestion->setChecked(stored.m_bWaitBeforeNewQuestion);
+    // Every follower takes its stored choice; the drone starts at the end.
+    m_choices.Load(m_settings);
     if (!stored.m_strScore.isEmpty())
         m_quiz->ShowLastScore(stored.m_strScore);
 
@@ -349,29 +364,15 @@ void CHarmovoDlg::Shutdown() {
 void CHarmovoDlg::SaveSettings() {
     CSettings values;
     m_devices->Store(values);
-    values.m_nMode = Mode();
-    values.m_nSa = m_spelling.sa;
-    values.m_nDrone = m_bDrone ? 1 : 0;
-    values.m_droneVolume = m_droneVolume->Step();
-    values.m_nJustIntonation = m_bJustIntonation ? 1 : 0;
-    values.m_nAllRagas = m_bAllRagas ? 1 : 0;
-    values.m_nKeyNames = m_nKeyNames;
-    values.m_arrowKeyNavigation = m_ui->actionArrowKeysMoveBetweenKeys->isChecked();
-    values.m_showComputerKeys = m_ui->actionShowComputerKeys->isChecked();
-    values.m_nNoteColor = Piano().GetNoteColor();
-    values.m_nOctave = Piano().GetOctave();
-    values.m_nInstrument = m_ui->instrumentList->currentIndex();
-    values.m_nLevel = m_session.Level().Number();
-    values.m_bWaitBeforeRetry = m_session.WaitBeforeRetry();
-    values.m_bWaitBeforeNewQuestion = m_session.WaitBeforeNewQuestion();
     values.m_strScore = QString::fromStdString(m_session.GetScoreLine());
+    m_choices.Save(m_settings);
     if (!values.Save(m_settings, m_session.QuestionCount() > 0))
         ShowSettingsNotSaved(this, m_settings.fileName());
 }
 
 void CHarmovoDlg::OnStart() {
     // A quiz keeps the Sa and the ragas it started with.
-    m_session.SetScaleOptions({m_spelling.sa, m_bAllRagas});
+    m_session.SetScaleOptions({m_choices.Sa(), m_choices.AllRagas()});
     m_quiz->Start(m_bTickCreated);
 }
 
@@ -427,7 +428,7 @@ void CHarmovoDlg::ShowDrillPlan() {
     for (const quiz::SDrillItemState& state : schedule.Items()) {
         QStringList notes;
         for (quiz::Note note : state.item)
-            notes << QString::fromStdString(music::NoteText(m_spelling, note));
+            notes << QString::fromStdString(music::NoteText(m_choices.Spelling(), note));
         plan.entries.push_back({notes.join(" - "), state.box, state.due - schedule.Clock()});
     }
     m_statistics->SetDrillPlan(plan);
@@ -438,47 +439,29 @@ void CHarmovoDlg::OnStop() {
 }
 
 void CHarmovoDlg::OnModeCommand(music::Naming naming) {
-    if (m_quiz->IsRunning() && m_session.Level().IsScaleOrRaga()) {
+    if (m_quiz->IsRunning() && m_choices.Level().IsScaleOrRaga()) {
         platform::ShowMessageBox(
             this, "Sorry, You cannot change the Mode on this level while a QA Session is active.",
             "Restricted !!", platform::MessageIcon::Information);
-        ApplyMode(); // puts the check mark back on the mode in force
+        ShowMode(); // puts the check mark back on the mode in force
     } else {
-        m_spelling.naming = naming;
-        ApplyMode();
+        m_choices.SetNaming(naming);
         // The Scale / Raga radio asks ragas in Carnatic mode and scales in Western mode.
-        if (!m_quiz->IsRunning() && m_session.Level().IsScaleOrRaga())
+        if (!m_quiz->IsRunning() && m_choices.Level().IsScaleOrRaga())
             m_quiz->ChooseLevelRadio(music::Level::kScaleRagaRadio);
     }
     Piano().setFocus();
 }
 
-void CHarmovoDlg::ApplyMode() {
-    (m_spelling.naming == music::Naming::Carnatic ? m_ui->actionCarnaticMode
-                                                  : m_ui->actionWesternMode)
+void CHarmovoDlg::ShowMode() {
+    (m_choices.Naming() == music::Naming::Carnatic ? m_ui->actionCarnaticMode
+                                                   : m_ui->actionWesternMode)
         ->setChecked(true);
-    m_keyNames->SetSpelling(m_spelling);
-    // A screen reader names the piano's keys as the answer text spells the notes.
-    Piano().SetSpelling(m_spelling);
-    ApplyTuning();
-    if (m_statistics) {
-        m_statistics->SetSpelling(m_spelling);
-        ShowDrillPlan();
-    }
-    if (m_quiz->IsRunning())
-        m_quiz->ShowAnswer();
-}
-
-void CHarmovoDlg::OnDisplayKeyNames() {
-    m_nKeyNames = m_nKeyNames == 0 ? 1 : 0;
-    OnOctaveChanged(&Piano(), Piano().GetOctave());
-    m_ui->actionDisplayKeyNames->setChecked(m_nKeyNames != 0);
-    Piano().setFocus();
 }
 
 void CHarmovoDlg::OnNoteColor() {
-    if (const auto chosen = platform::ChooseColor(this, piano::ToQColor(Piano().GetNoteColor())))
-        Piano().SetNoteColor(piano::FromQColor(*chosen));
+    if (const auto chosen = platform::ChooseColor(this, piano::ToQColor(m_choices.NoteColor())))
+        m_choices.SetNoteColor(piano::FromQColor(*chosen));
     Piano().setFocus();
 }
 
@@ -492,19 +475,15 @@ void CHarmovoDlg::OnSa() {
         notes << QString::fromUtf8(music::PitchName({music::Naming::Western, 0}, note).data());
     dialog.setComboBoxItems(notes);
     dialog.setComboBoxEditable(false);
-    dialog.setTextValue(notes[m_spelling.sa]);
-    if (platform::RunDialog(dialog) == QDialog::Accepted && notes.contains(dialog.textValue())) {
-        m_spelling.sa = int(notes.indexOf(dialog.textValue()));
-        ApplyMode();
-        ApplyDrone();
-        OnOctaveChanged(&Piano(), Piano().GetOctave());
-    }
+    dialog.setTextValue(notes[m_choices.Sa()]);
+    if (platform::RunDialog(dialog) == QDialog::Accepted && notes.contains(dialog.textValue()))
+        m_choices.SetSa(int(notes.indexOf(dialog.textValue())));
     Piano().setFocus();
 }
 
 void CHarmovoDlg::ApplyDrone() {
-    if (m_bDrone && !m_bShutDown)
-        m_drone.Start(m_spelling.sa); // or moves a drone already sounding to the tonic
+    if (m_choices.Drone() && !m_bShutDown)
+        m_drone.Start(m_choices.Sa()); // or moves a drone already sounding to the tonic
     else
         m_drone.Stop();
 }
@@ -512,7 +491,7 @@ void CHarmovoDlg::ApplyDrone() {
 void CHarmovoDlg::ApplyTuning() {
     const bool builtIn = m_devices->OutputName() == midi::CBuiltInSynthDriver::kName &&
                          m_outDevice.GetState() == midi::CMIDIOutDevice::State::Opened;
-    const bool offered = m_spelling.naming == music::Naming::Carnatic && builtIn;
+    const bool offered = m_choices.Naming() == music::Naming::Carnatic && builtIn;
     m_ui->actionJustIntonation->setEnabled(offered);
     m_ui->actionJustIntonation->setStatusTip(
         offered   ? "Tunes the built-in synthesizer so that each svara is its pure ratio above Sa"
@@ -523,22 +502,12 @@ void CHarmovoDlg::ApplyTuning() {
     if (synth == nullptr)
         return;
     const std::optional<int> tuning =
-        offered && m_bJustIntonation ? std::optional<int>(m_spelling.sa) : std::nullopt;
+        offered && m_choices.JustIntonation() ? std::optional<int>(m_choices.Sa()) : std::nullopt;
     if (!synth->SetJustIntonation(tuning) && !m_bTuningErrorShown) {
         m_bTuningErrorShown = true;
         ShowError(this, "The built-in synthesizer refused to retune (just intonation). It goes "
                         "on sounding equal-tempered; everything else works as before.");
     }
-}
-
-void CHarmovoDlg::OnRagasInQuiz(bool all) {
-    m_bAllRagas = all;
-    // A quiz under way keeps its ragas; the next one takes the choice.
-    if (!m_quiz->IsRunning()) {
-        m_session.SetScaleOptions({m_session.ScaleOptions().sa, all});
-        m_quiz->FillCandidates();
-    }
-    Piano().setFocus();
 }
 
 void CHarmovoDlg::OnMidiDevices() {
@@ -574,7 +543,11 @@ void CHarmovoDlg::OnStatistics() {
         m_statistics = new CStatisticsDlg(m_recorder->Path(), std::move(options), this);
         // Its own window beside the quiz, not a sheet over it.
         m_statistics->setWindowFlag(Qt::Window);
-        m_statistics->SetSpelling(m_spelling);
+        m_statistics->SetSpelling(m_choices.Spelling());
+        m_choices.Follow({CChoices::Choice::Naming, CChoices::Choice::Sa}, m_statistics, [this] {
+            m_statistics->SetSpelling(m_choices.Spelling());
+            ShowDrillPlan();
+        });
     }
     ShowDrillPlan();
     m_statistics->show();
@@ -582,8 +555,8 @@ void CHarmovoDlg::OnStatistics() {
     m_statistics->activateWindow();
 }
 
-void CHarmovoDlg::OnInstrumentChanged(int /*program*/) {
-    SendProgramChange();
+void CHarmovoDlg::OnInstrumentChanged(int program) {
+    m_choices.SetInstrument(program);
     Piano().setFocus();
 }
 
@@ -629,8 +602,8 @@ void CHarmovoDlg::OnNoteOff(CPianoCtrl* /*sender*/, unsigned char note) {
     Piano().setFocus();
 }
 
-void CHarmovoDlg::OnOctaveChanged(CPianoCtrl* /*sender*/, unsigned char /*octave*/) {
-    m_keyNames->Show(Piano().GetOctave(), m_nKeyNames != 0);
+void CHarmovoDlg::OnOctaveChanged(CPianoCtrl* /*sender*/, unsigned char octave) {
+    m_choices.SetOctave(octave);
 }
 
 void CHarmovoDlg::OnKeyDown(CPianoCtrl* /*sender*/, unsigned nChar, unsigned /*nRepCnt*/,

@@ -1,9 +1,11 @@
 #pragma once
 // Harmovo's main window: owns the piano, the MIDI devices, the question player and the quiz,
-// routes every command, runs the 500 ms tick and remembers the settings when it closes.
+// routes every command, runs the 500 ms tick and remembers the settings when it closes. The
+// learner's choices are one object whose changes everything that shows or sounds them follows.
 // Notes from the MIDI input thread and the end of each playback are handed over to the GUI
 // thread; everything here runs there.
 
+#include "Choices.h"
 #include "events/Event.h"
 #include "midi/MIDIInDevice.h"
 #include "midi/MIDIOutDevice.h"
@@ -80,9 +82,10 @@ public:
     CMIDIKeyboard& Piano();
     midi::CMIDIOutDevice& OutDevice() { return m_outDevice; }
     midi::CMIDIInDevice& InDevice() { return m_inDevice; }
+    CChoices& Choices() { return m_choices; }
     // The naming as stored: 0 Carnatic, 1 Western.
-    int Mode() const { return music::StoredNaming(m_spelling.naming); }
-    bool KeyNamesShown() const { return m_nKeyNames != 0; }
+    int Mode() const { return m_choices.Value(CChoices::Choice::Naming); }
+    bool KeyNamesShown() const { return m_choices.KeyNames(); }
     bool IsTickRunning() const { return m_tickTimer.isActive(); }
 
     // Piano listener: notes from the mouse, the computer keyboard and MIDI input.
@@ -110,6 +113,8 @@ protected:
 
 private:
     void ConnectCommands();
+    // Whatever shows or sounds a choice follows it from here on.
+    void ConnectChoices();
     void OpenDevices();
     void Shutdown();
     void SaveSettings();
@@ -118,10 +123,8 @@ private:
     void OnStart();
     void OnStop();
     void OnModeCommand(music::Naming naming);
-    void OnDisplayKeyNames();
     void OnNoteColor();
     void OnSa();
-    void OnRagasInQuiz(bool all);
     // The drone sounds while it is chosen, on the tonic.
     void ApplyDrone();
     // Just intonation is offered in Carnatic mode on the built-in synthesizer, and applied there
@@ -138,7 +141,8 @@ private:
     // Gives the Statistics window, when open, the drill's plan of the level chosen.
     void ShowDrillPlan();
 
-    void ApplyMode();
+    // Checks the mode in force in the menu.
+    void ShowMode();
     // A note from the MIDI input, already sounded on the input thread (refusal: why not).
     void PlayIncoming(bool on, std::uint8_t note, const QString& refusal);
     void SendNote(std::uint8_t status, std::uint8_t note, std::uint8_t velocity);
@@ -151,16 +155,12 @@ private:
     QSettings& m_settings;
     midi::CMIDIOutDevice m_outDevice;
     midi::CMIDIInDevice m_inDevice;
-    music::Spelling m_spelling; // the naming, and the tonic's pitch class
-    bool m_bAllRagas = false; // a raga quiz asks every raga, not the first three
-    int m_nKeyNames = 1;
+    CChoices m_choices;
     CPlaybackLink m_link;
     CQASession m_session;
     CQuestionPlayer m_player;
     CDrone m_drone{m_outDevice};
-    bool m_bDrone = false;
     CDroneVolumeMenu* m_droneVolume = nullptr; // a child of the window
-    bool m_bJustIntonation = false;
     bool m_bTuningErrorShown = false;
     QTimer m_tickTimer;
     std::unique_ptr<CKeyNameLabels> m_keyNames;

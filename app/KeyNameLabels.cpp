@@ -1,5 +1,6 @@
 #include "KeyNameLabels.h"
 
+#include "Choices.h"
 #include "KeyNameLabel.h"
 #include "music/NoteNames.h"
 #include "music/NoteRange.h"
@@ -77,6 +78,14 @@ void CKeyNameLabels::FitNames() {
         for (CKeyNameLabel* label : *row)
             label->SetNamePointSize(size);
     }
+}
+
+void CKeyNameLabels::Follow(CChoices& choices, QObject& context) {
+    using Choice = CChoices::Choice;
+    choices.Follow({Choice::Naming, Choice::Sa}, &context,
+                   [this, &choices] { SetSpelling(choices.Spelling()); });
+    choices.Follow({Choice::KeyNames, Choice::Octave}, &context,
+                   [this, &choices] { Show(choices.Octave(), choices.KeyNames()); });
 }
 
 void CKeyNameLabels::Show(int octave, bool namesShown) {

@@ -7,8 +7,10 @@
 
 #include <array>
 
+class CChoices;
 class CKeyNameLabel;
 class CPianoCtrl;
+class QObject;
 
 class CKeyNameLabels {
 public:
@@ -24,6 +26,10 @@ public:
     void Place(const CPianoCtrl& piano);
     // After either, the names of a row (natural or sharp) are drawn at one size in every
     // octave: the largest at which no two names of any octave touch.
+
+    // From here on the labels spell notes in the naming chosen and show the octave's pair
+    // while key names are chosen, for as long as context lives.
+    void Follow(CChoices& choices, QObject& context);
 
     // Hides every label, then shows the octave's pair when names are shown. An octave outside
     // 0..4 shows nothing.

@@ -1,5 +1,6 @@
 #include "QuizPresenter.h"
 
+#include "Choices.h"
 #include "music/NoteNames.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QASession.h"
@@ -25,15 +26,26 @@ bool Is(const CQASession& session, SessionState state) {
 
 CQuizPresenter::CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASession& session,
                                CPlaybackLink& link, CMIDIKeyboard& piano,
-                               const music::Spelling& spelling)
+                               CChoices& choices)
     : m_window(window), m_ui(ui), m_session(session), m_link(link), m_piano(piano),
-      m_spelling(spelling), m_announcer(ui) {
+      m_choices(choices), m_announcer(ui) {
     QRadioButton* radios[] = {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio,
                               m_ui.level3Radio, m_ui.scaleRagaRadio};
     for (int radio = 0; radio < music::Level::kRadios; ++radio) {
         const std::string_view name = music::Level::OfRadio(radio, music::Naming::Carnatic).Name();
         radios[radio]->setText(QString::fromUtf8(name.data(), qsizetype(name.size())));
     }
+    using Choice = CChoices::Choice;
+    choices.Follow({Choice::Level}, &window, [this] { ShowLevel(); });
+    choices.Follow({Choice::WaitBeforeRetry}, &window,
+                   [this] { m_session.SetWaitBeforeRetry(m_choices.WaitBeforeRetry()); });
+    choices.Follow({Choice::WaitBeforeNewQuestion}, &window, [this] {
+        m_session.SetWaitBeforeNewQuestion(m_choices.WaitBeforeNewQuestion());
+    });
+    choices.Follow({Choice::Naming, Choice::Sa}, &window, [this] {
+        if (IsRunning())
+            ShowAnswer();
+    });
 }
 
 bool CQuizPresenter::IsRunning() const {
@@ -126,26 +138,24 @@ void CQuizPresenter::Stop() {
 }
 
 void CQuizPresenter::ChooseLevelRadio(int radio) {
-    SetLevelChoice(music::Level::OfRadio(radio, m_spelling.naming));
+    m_choices.SetLevel(music::Level::OfRadio(radio, m_choices.Naming()));
     FocusPiano();
 }
 
-void CQuizPresenter::ShowStoredLevel(int number) {
-    m_session.SetLevel(number);
+void CQuizPresenter::ShowLevel() {
+    const music::Level level = m_choices.Level();
+    m_session.SetLevel(level);
     EnableDrill();
     QRadioButton* radios[] = {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio,
                               m_ui.level3Radio, m_ui.scaleRagaRadio};
-    const music::Level level(number);
-    const int radio = level.Radio();
-    if (radio < 0 || radio >= music::Level::kRadios)
-        return;
-    radios[radio]->setChecked(true);
-    if (level.IsScaleOrRaga()) {
-        m_ui.answerText->hide();
-        m_ui.ragaList->show();
+    if (const int radio = level.Radio(); radio >= 0 && radio < music::Level::kRadios)
+        radios[radio]->setChecked(true);
+    m_ui.ragaList->setVisible(level.IsScaleOrRaga());
+    m_ui.answerText->setVisible(!level.IsScaleOrRaga());
+    // The list is chosen from once a question has been played, not before.
+    if (!IsRunning())
         m_ui.ragaList->setEnabled(false);
-        FillCandidates();
-    }
+    FillCandidates();
 }
 
 void CQuizPresenter::FillCandidates() {
@@ -163,14 +173,6 @@ void CQuizPresenter::FillCandidates() {
 
 void CQuizPresenter::EnableDrill() {
     m_ui.actionDrill->setEnabled(!IsRunning() && m_session.Level().IsDrillable());
-}
-
-void CQuizPresenter::SetLevelChoice(music::Level level) {
-    m_session.SetLevel(level);
-    EnableDrill();
-    m_ui.ragaList->setVisible(level.IsScaleOrRaga());
-    m_ui.answerText->setVisible(!level.IsScaleOrRaga());
-    FillCandidates();
 }
 
 void CQuizPresenter::OnRagaSelected() {
@@ -230,18 +232,6 @@ void CQuizPresenter::OnEnter() {
         m_session.OnEnter();
 }
 
-void CQuizPresenter::ToggleWaitBeforeRetry() {
-    m_session.SetWaitBeforeRetry(!m_session.WaitBeforeRetry());
-    m_ui.actionWaitBeforeRetry->setChecked(m_session.WaitBeforeRetry());
-    FocusPiano();
-}
-
-void CQuizPresenter::ToggleWaitBeforeNewQuestion() {
-    m_session.SetWaitBeforeNewQuestion(!m_session.WaitBeforeNewQuestion());
-    m_ui.actionWaitBeforeNewQuestion->setChecked(m_session.WaitBeforeNewQuestion());
-    FocusPiano();
-}
-
 void CQuizPresenter::OnNotePlayed(std::uint8_t note) {
     if (!m_session.Level().AnsweredOnPiano())
         return;
@@ -264,7 +254,7 @@ void CQuizPresenter::OnNoteReleased() {
 
 void CQuizPresenter::ShowAnswer() {
     m_ui.answerText->setText(
-        QString::fromStdString(music::AnswerText(m_spelling, m_session.Answer())));
+        QString::fromStdString(music::AnswerText(m_choices.Spelling(), m_session.Answer())));
     m_announcer.Refresh();
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 // The window's side of a quiz: shows the session's progress (status line, caption, message
 // area, question caption, score line, answer text and the four links), turns the learner's
-// notes into the answer, and carries Start, Stop, the levels, the links, Enter and the two
-// wait options to the session. GUI thread only.
+// notes into the answer, and carries Start, Stop, the links and Enter to the session. The
+// level radios set the level chosen; the level and the two waits are followed from the
+// learner's choices into the session and the form. GUI thread only.
 
 #include <QString>
 
 #include "QuizAnnouncer.h"
 #include "music/Level.h"
-#include "music/Naming.h"
 
 #include <cstdint>
 
+class CChoices;
 class CLinkLabel;
 class CMIDIKeyboard;
 class CPlaybackLink;
@@ -25,10 +26,10 @@ class HarmovoDlg;
 
 class CQuizPresenter {
 public:
-    // spelling is the window's naming and Sa, read whenever the answer is spelt. The level
-    // radios get their names here.
+    // The naming and Sa are read from choices whenever the answer is spelt; its level and waits
+    // are followed from here on. The level radios get their names here.
     CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASession& session,
-                   CPlaybackLink& link, CMIDIKeyboard& piano, const music::Spelling& spelling);
+                   CPlaybackLink& link, CMIDIKeyboard& piano, CChoices& choices);
 
     // One tick of the 500 ms timer.
     void Tick();
@@ -41,8 +42,6 @@ public:
 
     // A level radio was clicked: 0..3, or 4 for "Scale / Raga" (ragas or scales by naming).
     void ChooseLevelRadio(int radio);
-    // Checks the radio of a level read from the settings.
-    void ShowStoredLevel(int level);
     void OnRagaSelected();
 
     void Submit();
@@ -52,8 +51,6 @@ public:
     // The end of the playback with this number.
     void OnPlayed(std::uint64_t playback);
     void OnEnter();
-    void ToggleWaitBeforeRetry();
-    void ToggleWaitBeforeNewQuestion();
 
     // A note the learner played (already sounded by the window) or released.
     void OnNotePlayed(std::uint8_t note);
@@ -70,7 +67,8 @@ public:
 private:
     void HideLinks();
     void ShowQuestionCaption();
-    void SetLevelChoice(music::Level level);
+    // The level chosen: into the session, its radio checked, the answer or the list shown.
+    void ShowLevel();
 
     // The drill is offered at the levels whose answers are played on the piano.
     void EnableDrill();
@@ -81,7 +79,7 @@ private:
     CQASession& m_session;
     CPlaybackLink& m_link;
     CMIDIKeyboard& m_piano;
-    const music::Spelling& m_spelling;
+    CChoices& m_choices;
     std::uint64_t m_answerPlayback = 0; // the latest "Play the Answer" request
     CQuizAnnouncer m_announcer;
 };

@@ -1,3 +1,4 @@
+#include "app/Choices.h"
 #include "app/Settings.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -27,6 +29,19 @@ protected:
         settings.Load(*store);
         return settings;
     }
+    // The learner's choices as stored: each as the number the store keeps.
+    std::unique_ptr<CChoices> LoadedChoices() {
+        auto choices = std::make_unique<CChoices>();
+        auto store = Store();
+        choices->Load(*store);
+        return choices;
+    }
+    // Writes everything back, as the window does at close.
+    bool SaveAll(const CSettings& settings, const CChoices& choices, bool writeScore) {
+        auto store = Store();
+        choices.Save(*store);
+        return settings.Save(*store, writeScore);
+    }
 
     QTemporaryDir m_dir;
 };
@@ -35,26 +50,30 @@ protected:
 
 TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
     const CSettings s = Loaded();
+    const auto c = LoadedChoices();
     EXPECT_EQ(s.m_nInputDevice, 0);
     EXPECT_EQ(s.m_nOutputDevice, 0);
-    EXPECT_EQ(s.m_nMode, 1);
-    EXPECT_EQ(s.m_nKeyNames, 1);
-    EXPECT_EQ(s.m_nNoteColor, 16422400u);
-    EXPECT_EQ(s.m_nOctave, 2);
-    EXPECT_EQ(s.m_nInstrument, 0);
-    EXPECT_EQ(s.m_nLevel, 0);
-    EXPECT_TRUE(s.m_bWaitBeforeRetry);
-    EXPECT_TRUE(s.m_bWaitBeforeNewQuestion);
+    EXPECT_EQ(c->Value(CChoices::Choice::Naming), 1);
+    EXPECT_EQ(c->Value(CChoices::Choice::KeyNames), 1);
+    EXPECT_EQ(c->NoteColor(), 16422400u);
+    EXPECT_EQ(c->Octave(), 2);
+    EXPECT_EQ(c->Instrument(), 0);
+    EXPECT_EQ(c->Level().Number(), 0);
+    EXPECT_TRUE(c->WaitBeforeRetry());
+    EXPECT_TRUE(c->WaitBeforeNewQuestion());
     EXPECT_TRUE(s.m_strScore.isEmpty());
-    EXPECT_FALSE(s.m_arrowKeyNavigation);
-    EXPECT_EQ(s.m_droneVolume, 1) << "the drone's long-standing level";
+    EXPECT_FALSE(c->ArrowKeys());
+    EXPECT_EQ(c->DroneVolume(), 1) << "the drone's long-standing level";
     EXPECT_FALSE(s.m_noInputDevice) << "an input is opened, as in older settings";
 }
+
+// A stored number read into the settings (devices) or the choices.
+using Field = std::variant<int CSettings::*, CChoices::Choice>;
 
 struct SStoredCase {
     const char* key;
     QVariant stored;
-    int CSettings::*field;
+    Field field;
     int expected;
 };
 
@@ -67,43 +86,47 @@ class StoredValue : public SettingsTest, public ::testing::WithParamInterface<SS
 TEST_P(StoredValue, IsAppliedOrFallsBackToItsDefault) {
     const SStoredCase& c = GetParam();
     Put(c.key, c.stored);
-    EXPECT_EQ(Loaded().*c.field, c.expected);
+    if (const auto* field = std::get_if<int CSettings::*>(&c.field)) {
+        EXPECT_EQ(Loaded().**field, c.expected);
+    } else {
+        EXPECT_EQ(LoadedChoices()->Value(std::get<CChoices::Choice>(c.field)), c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, StoredValue,
-    ::testing::Values(SStoredCase{"Mode", 0, &CSettings::m_nMode, 0},
-                      SStoredCase{"Mode", 7, &CSettings::m_nMode, 1},
-                      SStoredCase{"Mode", -1, &CSettings::m_nMode, 1},
-                      SStoredCase{"KeyNames", 0, &CSettings::m_nKeyNames, 0},
-                      SStoredCase{"Octave", 4, &CSettings::m_nOctave, 4},
-                      SStoredCase{"Octave", 258, &CSettings::m_nOctave, 2},
-                      SStoredCase{"Octave", 5, &CSettings::m_nOctave, 2},
-                      SStoredCase{"Octave", 255, &CSettings::m_nOctave, 2},
-                      SStoredCase{"Instrument", 40, &CSettings::m_nInstrument, 40},
-                      SStoredCase{"Instrument", 127, &CSettings::m_nInstrument, 127},
-                      SStoredCase{"Instrument", 128, &CSettings::m_nInstrument, 0},
-                      SStoredCase{"Instrument", -1, &CSettings::m_nInstrument, 0},
-                      SStoredCase{"QALevel", 3, &CSettings::m_nLevel, 3},
-                      SStoredCase{"QALevel", 5, &CSettings::m_nLevel, 5},
-                      SStoredCase{"QALevel", 6, &CSettings::m_nLevel, 0},
-                      SStoredCase{"QALevel", -2, &CSettings::m_nLevel, 0},
-                      SStoredCase{"OutputDevice", 7, &CSettings::m_nOutputDevice, 7},
-                      SStoredCase{"InputDevice", "garbage", &CSettings::m_nInputDevice, 0},
-                      SStoredCase{"Sa", 11, &CSettings::m_nSa, 11},
-                      SStoredCase{"Sa", 12, &CSettings::m_nSa, 0},
-                      SStoredCase{"Sa", -1, &CSettings::m_nSa, 0},
-                      SStoredCase{"Sa", "D", &CSettings::m_nSa, 0},
-                      SStoredCase{"Drone", 1, &CSettings::m_nDrone, 1},
-                      SStoredCase{"Drone", 9, &CSettings::m_nDrone, 1},
-                      SStoredCase{"JustIntonation", 1, &CSettings::m_nJustIntonation, 1},
-                      SStoredCase{"JustIntonation", "x", &CSettings::m_nJustIntonation, 0},
-                      SStoredCase{"AllRagas", 1, &CSettings::m_nAllRagas, 1},
-                      SStoredCase{"DroneVolume", 0, &CSettings::m_droneVolume, 0},
-                      SStoredCase{"DroneVolume", 4, &CSettings::m_droneVolume, 4},
-                      SStoredCase{"DroneVolume", 5, &CSettings::m_droneVolume, 1},
-                      SStoredCase{"DroneVolume", -1, &CSettings::m_droneVolume, 1},
-                      SStoredCase{"DroneVolume", "loud", &CSettings::m_droneVolume, 1}),
+    ::testing::Values(SStoredCase{"Mode", 0, CChoices::Choice::Naming, 0},
+                      SStoredCase{"Mode", 7, CChoices::Choice::Naming, 1},
+                      SStoredCase{"Mode", -1, CChoices::Choice::Naming, 1},
+                      SStoredCase{"KeyNames", 0, CChoices::Choice::KeyNames, 0},
+                      SStoredCase{"Octave", 4, CChoices::Choice::Octave, 4},
+                      SStoredCase{"Octave", 258, CChoices::Choice::Octave, 2},
+                      SStoredCase{"Octave", 5, CChoices::Choice::Octave, 2},
+                      SStoredCase{"Octave", 255, CChoices::Choice::Octave, 2},
+                      SStoredCase{"Instrument", 40, CChoices::Choice::Instrument, 40},
+                      SStoredCase{"Instrument", 127, CChoices::Choice::Instrument, 127},
+                      SStoredCase{"Instrument", 128, CChoices::Choice::Instrument, 0},
+                      SStoredCase{"Instrument", -1, CChoices::Choice::Instrument, 0},
+                      SStoredCase{"QALevel", 3, CChoices::Choice::Level, 3},
+                      SStoredCase{"QALevel", 5, CChoices::Choice::Level, 5},
+                      SStoredCase{"QALevel", 6, CChoices::Choice::Level, 0},
+                      SStoredCase{"QALevel", -2, CChoices::Choice::Level, 0},
+                      SStoredCase{"OutputDevice", 7, Field(&CSettings::m_nOutputDevice), 7},
+                      SStoredCase{"InputDevice", "garbage", Field(&CSettings::m_nInputDevice), 0},
+                      SStoredCase{"Sa", 11, CChoices::Choice::Sa, 11},
+                      SStoredCase{"Sa", 12, CChoices::Choice::Sa, 0},
+                      SStoredCase{"Sa", -1, CChoices::Choice::Sa, 0},
+                      SStoredCase{"Sa", "D", CChoices::Choice::Sa, 0},
+                      SStoredCase{"Drone", 1, CChoices::Choice::Drone, 1},
+                      SStoredCase{"Drone", 9, CChoices::Choice::Drone, 1},
+                      SStoredCase{"JustIntonation", 1, CChoices::Choice::JustIntonation, 1},
+                      SStoredCase{"JustIntonation", "x", CChoices::Choice::JustIntonation, 0},
+                      SStoredCase{"AllRagas", 1, CChoices::Choice::AllRagas, 1},
+                      SStoredCase{"DroneVolume", 0, CChoices::Choice::DroneVolume, 0},
+                      SStoredCase{"DroneVolume", 4, CChoices::Choice::DroneVolume, 4},
+                      SStoredCase{"DroneVolume", 5, CChoices::Choice::DroneVolume, 1},
+                      SStoredCase{"DroneVolume", -1, CChoices::Choice::DroneVolume, 1},
+                      SStoredCase{"DroneVolume", "loud", CChoices::Choice::DroneVolume, 1}),
     // Readable, stable names: the key and the index of the case.
     [](const ::testing::TestParamInfo<SStoredCase>& info) {
         return std::string(info.param.key) + "_" + std::to_string(info.index);
@@ -112,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsTest, WaitsAreTrueForAnyNonZeroValue) {
     Put("WaitBeforeRetry", 0);
     Put("WaitBeforeNewQuestion", 5);
-    const CSettings s = Loaded();
-    EXPECT_FALSE(s.m_bWaitBeforeRetry);
-    EXPECT_TRUE(s.m_bWaitBeforeNewQuestion);
+    const auto s = LoadedChoices();
+    EXPECT_FALSE(s->WaitBeforeRetry());
+    EXPECT_TRUE(s->WaitBeforeNewQuestion());
 }
 
 TEST_F(SettingsTest, TheArrowKeysOptionIsOnForANonZeroNumberOnly) {
@@ -124,60 +147,56 @@ TEST_F(SettingsTest, TheArrowKeysOptionIsOnForANonZeroNumberOnly) {
     } cases[] = {{1, true}, {7, true}, {0, false}, {"on", false}};
     for (const auto& c : cases) {
         Put("ArrowKeysMoveBetweenKeys", c.stored);
-        EXPECT_EQ(Loaded().m_arrowKeyNavigation, c.expected) << c.stored.toString().toStdString();
+        EXPECT_EQ(LoadedChoices()->ArrowKeys(), c.expected) << c.stored.toString().toStdString();
     }
 }
 
 TEST_F(SettingsTest, SavedValuesComeBackAndTheScoreOnlyWhenAsked) {
     CSettings written;
+    CChoices choices;
     written.m_nInputDevice = 1;
     written.m_nOutputDevice = 2;
-    written.m_nMode = 0;
-    written.m_nKeyNames = 0;
-    written.m_nNoteColor = 0x0000FF;
-    written.m_nOctave = 3;
-    written.m_nInstrument = 79;
-    written.m_nLevel = 2;
-    written.m_bWaitBeforeRetry = false;
-    written.m_bWaitBeforeNewQuestion = false;
+    choices.SetNaming(music::Naming::Carnatic);
+    choices.SetKeyNames(false);
+    choices.SetNoteColor(0x0000FF);
+    choices.SetOctave(3);
+    choices.SetInstrument(79);
+    choices.SetLevel(2);
+    choices.SetWaitBeforeRetry(false);
+    choices.SetWaitBeforeNewQuestion(false);
     written.m_strScore = "Score: 7/36  Accuracy: 100.00  Efficiency: 100.00";
-    written.m_nSa = 7;
-    written.m_nDrone = 1;
-    written.m_nJustIntonation = 1;
-    written.m_nAllRagas = 1;
-    written.m_arrowKeyNavigation = true;
-    written.m_droneVolume = 3;
+    choices.SetSa(7);
+    choices.SetDrone(true);
+    choices.SetJustIntonation(true);
+    choices.SetAllRagas(true);
+    choices.SetArrowKeys(true);
+    choices.SetDroneVolume(3);
     written.m_noInputDevice = true;
 
     Put("Score", "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
-    {
-        auto store = Store();
-        EXPECT_TRUE(written.Save(*store, false));
-    }
+    EXPECT_TRUE(SaveAll(written, choices, false));
     CSettings read = Loaded();
+    const auto back = LoadedChoices();
     EXPECT_EQ(read.m_strScore, "Score: 1/25  Accuracy: 50.00  Efficiency: 75.00");
     EXPECT_EQ(read.m_nInputDevice, 1);
     EXPECT_EQ(read.m_nOutputDevice, 2);
-    EXPECT_EQ(read.m_nMode, 0);
-    EXPECT_EQ(read.m_nKeyNames, 0);
-    EXPECT_EQ(read.m_nNoteColor, 0x0000FFu);
-    EXPECT_EQ(read.m_nOctave, 3);
-    EXPECT_EQ(read.m_nInstrument, 79);
-    EXPECT_EQ(read.m_nLevel, 2);
-    EXPECT_FALSE(read.m_bWaitBeforeRetry);
-    EXPECT_FALSE(read.m_bWaitBeforeNewQuestion);
-    EXPECT_EQ(read.m_nSa, 7);
-    EXPECT_EQ(read.m_nDrone, 1);
-    EXPECT_EQ(read.m_nJustIntonation, 1);
-    EXPECT_EQ(read.m_nAllRagas, 1);
-    EXPECT_TRUE(read.m_arrowKeyNavigation);
-    EXPECT_EQ(read.m_droneVolume, 3);
+    EXPECT_EQ(back->Value(CChoices::Choice::Naming), 0);
+    EXPECT_EQ(back->Value(CChoices::Choice::KeyNames), 0);
+    EXPECT_EQ(back->NoteColor(), 0x0000FFu);
+    EXPECT_EQ(back->Octave(), 3);
+    EXPECT_EQ(back->Instrument(), 79);
+    EXPECT_EQ(back->Level().Number(), 2);
+    EXPECT_FALSE(back->WaitBeforeRetry());
+    EXPECT_FALSE(back->WaitBeforeNewQuestion());
+    EXPECT_EQ(back->Sa(), 7);
+    EXPECT_EQ(back->Value(CChoices::Choice::Drone), 1);
+    EXPECT_EQ(back->Value(CChoices::Choice::JustIntonation), 1);
+    EXPECT_EQ(back->Value(CChoices::Choice::AllRagas), 1);
+    EXPECT_TRUE(back->ArrowKeys());
+    EXPECT_EQ(back->DroneVolume(), 3);
     EXPECT_TRUE(read.m_noInputDevice);
 
-    {
-        auto store = Store();
-        EXPECT_TRUE(written.Save(*store, true));
-    }
+    EXPECT_TRUE(SaveAll(written, choices, true));
     EXPECT_EQ(Loaded().m_strScore, written.m_strScore);
 }
 
@@ -221,10 +240,7 @@ TEST_F(SettingsTest, OnlyCleanValuesAreWrittenBack) {
         QFile::remove(m_dir.filePath("harmovo.conf"));
         Put(c.key, c.stored);
         const CSettings read = Loaded();
-        {
-            auto store = Store();
-            ASSERT_TRUE(read.Save(*store, false));
-        }
+        ASSERT_TRUE(SaveAll(read, *LoadedChoices(), false));
         const QVariant written = Store()->value(QString("LastSettings/") + c.key);
         EXPECT_EQ(written.isValid(), c.written.isValid());
         if (c.written.isValid()) {
@@ -233,5 +249,5 @@ TEST_F(SettingsTest, OnlyCleanValuesAreWrittenBack) {
     }
     // A colour read is one the piano can paint: red, green and blue, nothing above.
     Put("NoteColor", "4294967295");
-    EXPECT_EQ(Loaded().m_nNoteColor, CSettings::kDefaultNoteColor);
+    EXPECT_EQ(LoadedChoices()->NoteColor(), music::kDefaultNoteColor);
 }
