@@ -195,3 +195,33 @@ TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
     Type("ctrl+shift+t");
     ASSERT_TRUE(Hear("^(notification )?- No active QA Session in progress -$"));
 }
+
+// Without waiting before a new question, on a machine made busier by a CPU hog beside the
+// program: every question's turn and every verdict is spoken, in order, each as it was sent
+// (the next question's status never takes a verdict's place), and the quiz ends with "Test
+// Complete" and the final score.
+TEST_F(OrcaEndToEndTest, EveryVerdictIsSpokenWithoutWaitingOnABusyMachine) {
+    CChildProcess hog;
+    hog.Start({"/bin/sh", "-c", "while :; do :; done"}, CChildProcess::ForTest());
+    StartProgram({{"OutputDevice", "1"},
+                  {"NoInputDevice", "1"},
+                  {"QALevel", "0"},
+                  {"WaitBeforeNewQuestion", "0"}});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Hear("^Harmovo.*frame"));
+    ASSERT_TRUE(Hear("^Piano panel"));
+    Type("ctrl+t");
+    for (int question = 1; question <= 36; ++question) {
+        SCOPED_TRACE("question " + std::to_string(question));
+        ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+        // Each question sounds one note, and each answer's key is echoed once.
+        const int note = QuestionNote(static_cast<std::size_t>(2 * (question - 1)));
+        ASSERT_GE(note, 60);
+        Type(KeyOf(note) + " Return");
+        ASSERT_TRUE(Hear("^notification Right Answer\\.\\.\\. Score: " + std::to_string(question) +
+                         "/36 "));
+    }
+    ASSERT_TRUE(Hear("^notification Test Complete Score: 36/36  Accuracy: 100\\.00  "
+                     "Efficiency: 100\\.00"));
+}
