@@ -130,8 +130,7 @@ int CAccessibleRegion::offsetAtPoint(const QPoint& point) const {
 QString CAccessibleRegion::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
     if (boundaryType != QAccessible::LineBoundary)
-        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset,
-                                                      endOffset);
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
     const std::vector<SLine> lines = Lines();
     *startOffset = *endOffset = -1;
     for (const SLine& line : lines)

@@ -34,7 +34,8 @@ void CLiveRegion::Announce(const QString& words) {
     // Never shown on screen: the words are already painted in the window, or need not be.
     auto* announcement = new QWidget(&m_widget);
     announcement->setObjectName(kAnnouncementName);
-    announcement->setProperty(CAccessibleRegion::kRole, static_cast<int>(QAccessible::Notification));
+    announcement->setProperty(CAccessibleRegion::kRole,
+                              static_cast<int>(QAccessible::Notification));
     announcement->setProperty(CAccessibleRegion::kText, words);
     announcement->setProperty(CAccessibleRegion::kDescription, QString());
     announcement->setAccessibleName(words);

@@ -177,8 +177,8 @@ TEST_F(AccessibilityInWindowTest, EachRegionsTextLiesInLinesInsideItsWidget) {
     PressEnter();
     ASSERT_TRUE(TickUntil(SessionState::RightAnswer));
     Window().Tick();
-    for (const char* name : {"statusLine", "questionGroup", "answerText", "scoreLine",
-                             "messageArea"}) {
+    for (const char* name :
+         {"statusLine", "questionGroup", "answerText", "scoreLine", "messageArea"}) {
         SCOPED_TRACE(name);
         auto* widget = Find<QWidget>(name);
         const QRect onScreen(widget->mapToGlobal(QPoint(0, 0)), widget->size());

@@ -13,8 +13,8 @@
 
 struct SAccessibleEvent {
     QAccessible::Event type;
-    QString object; // the object name of the widget
-    QString words;  // inserted text, the new description, or the new name
+    QString object;         // the object name of the widget
+    QString words;          // inserted text, the new description, or the new name
     QAccessible::Id id = 0; // the interface the event came from, to be read again later
 };
 

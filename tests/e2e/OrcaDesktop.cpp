@@ -76,8 +76,7 @@ std::string COrcaDesktop::Start() {
     // The accessibility bus, switched on as a desktop does for a screen reader.
     m_a11yBus.Start({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"},
                     CChildProcess::ForTest((home / "a11y-bus.log").string()));
-    const std::string bus =
-        "dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus ";
+    const std::string bus = "dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus ";
     if (!WaitFor([&] { return Shell(bus + "org.a11y.Bus.GetAddress >/dev/null 2>&1"); }, 30s))
         return "no accessibility bus (install at-spi2-core)";
     for (const char* property : {"IsEnabled", "ScreenReaderEnabled"})

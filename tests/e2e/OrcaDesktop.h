@@ -33,7 +33,8 @@ public:
     std::vector<std::string> Spoken() const;
     // Waits until a line spoken at index from or later matches regex (a search, not a full
     // match); returns its index, or -1 after the deadline.
-    int AwaitSpoken(const std::string& regex, std::size_t from, std::chrono::seconds deadline) const;
+    int AwaitSpoken(const std::string& regex, std::size_t from,
+                    std::chrono::seconds deadline) const;
     // The lines spoken from index from on, one a line, for a failure's message.
     std::string Transcript(std::size_t from = 0) const;
     std::filesystem::path DebugFile() const { return m_debugFile; }

@@ -174,9 +174,8 @@ TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
     Type(KeyOf(first) + " Return");
     ASSERT_TRUE(Hear("^(notification )?Right Answer\\.\\.\\. Score: 1/36 "));
     // The regions are read in review: the results, the question, the message.
-    EXPECT_TRUE(ReviewUpUntil({"Score: 1/36 +Accuracy: ", "Question 1/36",
-                               "Press Enter when ready"},
-                              20));
+    EXPECT_TRUE(
+        ReviewUpUntil({"Score: 1/36 +Accuracy: ", "Question 1/36", "Press Enter when ready"}, 20));
 
     // Enter asks the next question; F9 skips the rest, one at a time, each spoken.
     Type("Return");
