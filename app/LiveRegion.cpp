@@ -31,9 +31,22 @@ bool CLiveRegion::SetText(const QString& text) {
 }
 
 void CLiveRegion::Announce(const QString& words) {
-    SetDescription(words);
+    // Never shown on screen: the words are already painted in the window, or need not be.
+    auto* announcement = new QWidget(&m_widget);
+    announcement->setObjectName(kAnnouncementName);
+    announcement->setProperty(CAccessibleRegion::kRole,
+                              static_cast<int>(QAccessible::Notification));
+    announcement->setProperty(CAccessibleRegion::kText, words);
+    announcement->setProperty(CAccessibleRegion::kDescription, QString());
+    announcement->setAccessibleName(words);
+    accessibility::Adopt(*announcement);
+    m_announcements.push_back(announcement);
+    if (m_announcements.size() > kKeptAnnouncements) {
+        delete m_announcements.front();
+        m_announcements.pop_front();
+    }
     // A notification that shows is read out by screen readers wherever the focus is.
-    QAccessibleEvent shown(&m_widget, QAccessible::ObjectShow);
+    QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
 

@@ -11,6 +11,9 @@ namespace {
 // verdict, with the score it leaves. The steps in between (preparing, playing, verifying) are
 // read on demand only, so no speech covers the notes of a question.
 const QString kPlaying = "Playing the Notes ... Listen carefully !!";
+// Spoken when a quiz is stopped, so the learner knows the keys now only play the piano; not
+// after "Test Complete", whose final score must not be covered.
+const QString kIdle = "- No active QA Session in progress -";
 const QString kVerdicts[] = {"Right Answer...", "Wrong Answer...", "Run out of Retries",
                              "Test Complete"};
 
@@ -45,7 +48,7 @@ void CQuizAnnouncer::SetStatus(const QString& status) {
         return;
     if (IsVerdict(steady))
         m_status.Announce(steady + " " + m_results.Text());
-    else if (previous == kPlaying)
+    else if (previous == kPlaying || (steady == kIdle && previous != "Test Complete"))
         m_status.Announce(steady);
 }
 

@@ -19,6 +19,9 @@ packages=(
     # The end-to-end tests read the program as a screen reader does: a private D-Bus session, the
     # accessibility bus and registry, and Debian's Python bindings to them (run with /usr/bin/python3)
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    # The screen reader itself speaks a quiz in a test: Orca with its speech server and voice,
+    # and a small window manager that gives the program's window the focus
+    orca speech-dispatcher espeak-ng openbox
 )
 
 # With --bench, also a peer the benchmarks measure against and a desktop's sound server to

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include "app/LinkLabel.h"
+#include "app/LiveRegion.h"
 
 #include <QAccessibleActionInterface>
 #include <QAction>
@@ -158,8 +159,55 @@ TEST_F(AccessibilityInWindowTest, TheRegionsReadTheQuizAndNotTheBlink) {
     EXPECT_EQ(Read("statusLine"), "Right Answer...");
     EXPECT_TRUE(Read("messageArea").endsWith("Press Enter when ready to goto next question.."))
         << Read("messageArea").toStdString();
-    EXPECT_EQ(Face("statusLine")->text(QAccessible::Description),
+    // The verdict is spoken with the score by an announcement of its own; the status reads on.
+    EXPECT_EQ(Face("statusLine")->text(QAccessible::Description), "Right Answer...");
+    ASSERT_FALSE(m_reader.Announcements().isEmpty());
+    EXPECT_EQ(m_reader.Announcements().back(),
               "Right Answer... Score: 1/36  Accuracy: 100.00  Efficiency: 100.00");
+}
+
+// A screen reader's review reads a region line by line where it is on the screen: every
+// character of each region's text has a place inside the region's widget, the lines cover the
+// text in order, and the place of a character leads back to it.
+TEST_F(AccessibilityInWindowTest, EachRegionsTextLiesInLinesInsideItsWidget) {
+    Open();
+    Window().show();
+    ASSERT_TRUE(AskFirstQuestion());
+    ClickKey(CurrentNote());
+    PressEnter();
+    ASSERT_TRUE(TickUntil(SessionState::RightAnswer));
+    Window().Tick();
+    for (const char* name :
+         {"statusLine", "questionGroup", "answerText", "scoreLine", "messageArea"}) {
+        SCOPED_TRACE(name);
+        auto* widget = Find<QWidget>(name);
+        const QRect onScreen(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        QAccessibleTextInterface* text = Face(name)->textInterface();
+        ASSERT_NE(text, nullptr);
+        const int count = text->characterCount();
+        ASSERT_GT(count, 0);
+        QString lines;
+        int lineCount = 0;
+        for (int offset = 0; offset < count;) {
+            int start = -1;
+            int end = -1;
+            lines += text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            ASSERT_EQ(start, offset);
+            ASSERT_GT(end, start);
+            offset = end;
+            ++lineCount;
+        }
+        EXPECT_EQ(lines, text->text(0, count));
+        EXPECT_GE(lineCount, 1);
+        for (int offset = 0; offset < count; ++offset) {
+            const QRect place = text->characterRect(offset);
+            ASSERT_FALSE(place.isEmpty()) << offset;
+            ASSERT_TRUE(onScreen.contains(place)) << offset;
+            if (!text->text(offset, offset + 1).trimmed().isEmpty()) {
+                EXPECT_EQ(text->offsetAtPoint(place.center()), offset);
+            }
+        }
+    }
 }
 
 // What is spoken without the focus moving, from Start on: the learner's turn once each time the
@@ -254,6 +302,40 @@ TEST_F(AccessibilityInWindowTest, AFullQuizEndsSpeakingTestCompleteWithTheFinalS
     EXPECT_EQ(spoken.mid(spoken.size() - 2),
               (QStringList{"Right Answer... " + score, "Test Complete " + score}));
     EXPECT_EQ(Read("statusLine"), "- No active QA Session in progress -");
+}
+
+// A screen reader reads an object when it gets to the event, which may be seconds late: each
+// announcement, read again at the end of the quiz, still says what it said when it was sent.
+// Without waiting before a new question the end comes straight after the last verdict, and
+// "Test Complete" with the final score is spoken all the same.
+TEST_F(AccessibilityInWindowTest, AnAnnouncementReadLateSaysWhatItSaidWhenSent) {
+    Open();
+    Find<QAction>("actionWaitBeforeNewQuestion")->trigger();
+    ASSERT_FALSE(Session().m_bWaitBeforeNewQuestion);
+    Find<QAction>("actionStart")->trigger();
+    for (int question = 0; question < 36; ++question) {
+        ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer)) << question;
+        AnswerRight();
+    }
+    ASSERT_TRUE(TickUntil(SessionState::Idle));
+    Window().Tick();
+
+    const QStringList spoken = m_reader.Announcements();
+    ASSERT_FALSE(spoken.isEmpty());
+    EXPECT_EQ(spoken.back(), "Test Complete Score: 36/36  Accuracy: 100.00  Efficiency: 100.00");
+    EXPECT_EQ(spoken.count("Awaiting Answer..."), 36);
+    // The last ones sent, as many as stay readable (far more than a reader lags behind).
+    std::vector<SAccessibleEvent> shown;
+    for (const SAccessibleEvent& e : m_reader.Events())
+        if (e.type == QAccessible::ObjectShow &&
+            (e.object == CLiveRegion::kAnnouncementName || e.object == "statusLine"))
+            shown.push_back(e);
+    ASSERT_GE(shown.size(), CLiveRegion::kKeptAnnouncements);
+    for (std::size_t i = shown.size() - CLiveRegion::kKeptAnnouncements; i < shown.size(); ++i) {
+        QAccessibleInterface* late = QAccessible::accessibleInterface(shown[i].id);
+        ASSERT_NE(late, nullptr) << shown[i].words.toStdString();
+        EXPECT_EQ(CAccessibilityRecorder::Shown(late), shown[i].words) << i;
+    }
 }
 
 TEST_F(AccessibilityInWindowTest, ALinkIsPressedThroughItsAccessibleAction) {

@@ -13,8 +13,9 @@
 
 struct SAccessibleEvent {
     QAccessible::Event type;
-    QString object; // the object name of the widget
-    QString words;  // inserted text, the new description, or the new name
+    QString object;         // the object name of the widget
+    QString words;          // inserted text, the new description, or the new name
+    QAccessible::Id id = 0; // the interface the event came from, to be read again later
 };
 
 class CAccessibilityRecorder {
@@ -43,7 +44,14 @@ public:
         return words;
     }
     // What a screen reader speaks of the status without the focus moving.
-    QStringList Announcements() const { return Words(QAccessible::ObjectShow, "statusLine"); }
+    // (each announcement is a notification of its own under the status line).
+    QStringList Announcements() const { return Words(QAccessible::ObjectShow, "announcement"); }
+
+    // What a screen reader speaks of an object that shows: its description, or else its name.
+    static QString Shown(QAccessibleInterface* face) {
+        const QString description = face->text(QAccessible::Description);
+        return description.isEmpty() ? face->text(QAccessible::Name) : description;
+    }
 
 private:
     static QPlatformAccessibility* Platform() {
@@ -56,9 +64,12 @@ private:
         QAccessibleInterface* face = event->accessibleInterface();
         if (event->type() == QAccessible::TextUpdated)
             e.words = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
-        else if (face != nullptr && (event->type() == QAccessible::DescriptionChanged ||
-                                     event->type() == QAccessible::ObjectShow))
+        else if (face != nullptr && event->type() == QAccessible::DescriptionChanged)
             e.words = face->text(QAccessible::Description);
+        else if (face != nullptr && event->type() == QAccessible::ObjectShow)
+            e.words = Shown(face);
+        if (face != nullptr)
+            e.id = QAccessible::uniqueId(face);
         else if (face != nullptr && event->type() == QAccessible::NameChanged)
             e.words = face->text(QAccessible::Name);
         s_current->m_events.push_back(e);

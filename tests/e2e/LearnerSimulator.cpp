@@ -2,12 +2,14 @@
 // question and, once the question has been quiet for a while, plays the same notes back on
 // its JACK MIDI output. Its own notes come back as the application's echo; those are not
 // taken for a new question. Prints one line per step for the test's log. Ends on TERM.
+// With --ear it only listens: it names what it hears and plays nothing.
 #include <RtMidi.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,7 +30,8 @@ constexpr auto kEchoWindow = 1000ms;
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool earOnly = argc > 1 && std::string(argv[1]) == "--ear";
     std::signal(SIGTERM, OnTerm);
     std::signal(SIGINT, OnTerm);
     try {
@@ -56,6 +59,8 @@ int main() {
                 lastHeard = now;
                 continue;
             }
+            if (earOnly)
+                heard.clear();
             if (!heard.empty() && now - lastHeard > kQuietBeforeAnswer) {
                 for (unsigned char note : heard) {
                     const std::vector<unsigned char> on{0x90, note, 100};

@@ -172,8 +172,10 @@ def cmd_listen(app, args):
             source = event.source
             if event.type.startswith("object:state-changed:showing"):
                 # A notification that shows is spoken at once by a screen reader.
+                # Each announcement is a notification of its own, named by its words, under
+                # the region that makes it.
                 if event.detail1 and source.getRole() == pyatspi.ROLE_NOTIFICATION:
-                    out.write("announce\t%s\t%s\n" % (name_of(source), source.description))
+                    out.write("announce\t%s\t%s\n" % (name_of(source.parent), source.name))
             elif event.type.startswith("object:text-changed:insert"):
                 out.write("text\t%s\t%s\n" % (name_of(source), event.any_data))
         except Exception as error:  # a source gone meanwhile

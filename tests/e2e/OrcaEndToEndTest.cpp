@@ -1,0 +1,226 @@
+// A blind learner's quiz with Orca itself: the real program on a desktop of the test's own
+// (see COrcaDesktop), driven by the keys only, and what Orca decided to speak read back from
+// its debug file, step by step. A JACK client of the test's (the learner's ear) hears the
+// question's note so the keys can answer wrong, then right; it plays nothing.
+#include "support/ChildProcess.h"
+#include "support/JackServer.h"
+#include "support/PrivateHome.h"
+#include "tests/e2e/OrcaDesktop.h"
+#include "tests/e2e/Outside.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Generous: Orca lags on a loaded machine, and a question takes seconds to sound.
+constexpr std::chrono::seconds kDeadline = 120s;
+
+// The computer keys of the piano from Z (middle C on the mid-octave levels) up an octave.
+const char* const kKeyOfOffset[] = {"z", "s", "x", "d", "c", "v", "g", "b", "h", "n", "j", "m"};
+
+class OrcaEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_jack.IsReady()) << m_jack.Error();
+        const std::string failed = m_desktop.Start();
+        ASSERT_TRUE(failed.empty()) << failed;
+        m_learner.Start({HARMOVO_LEARNER, "--ear"}, CChildProcess::ForTest(LearnerLog().string()));
+        ASSERT_TRUE(e2e::WaitFor(
+            [&] { return e2e::ReadFile(LearnerLog()).find("ready") != std::string::npos; }, 30s))
+            << e2e::ReadFile(LearnerLog());
+    }
+    void TearDown() override {
+        // The transcript on failure, or when asked for (HARMOVO_ORCA_TRANSCRIPT=1).
+        if (HasFailure() || std::getenv("HARMOVO_ORCA_TRANSCRIPT") != nullptr)
+            std::cout << "Orca spoke:\n" << m_desktop.Transcript() << std::flush;
+        m_app.End();
+        m_learner.End();
+    }
+
+    // The program with these settings, its window focused once Orca has spoken it.
+    void StartProgram(const std::vector<std::pair<std::string, std::string>>& settings) {
+        m_home.WriteHarmovoSettings(settings);
+        m_app.Start({HARMOVO_EXECUTABLE},
+                    CChildProcess::ForTest((m_home.Path() / "harmovo.log").string()));
+        ASSERT_TRUE(e2e::WaitFor(
+            [&] {
+                e2e::Shell("xdotool search --onlyvisible --name '^Harmovo' 2>/dev/null | head -1",
+                           &m_window);
+                return !m_window.empty();
+            },
+            60s))
+            << e2e::ReadFile(m_home.Path() / "harmovo.log");
+        e2e::Shell("xdotool windowactivate --sync " + m_window + " >/dev/null 2>&1");
+    }
+    // Keys as the learner types them (xdotool's names), one at a time.
+    void Type(const std::string& keys) {
+        e2e::Shell("xdotool windowfocus --sync " + m_window + " key --delay 150 " + keys +
+                   " >/dev/null 2>&1");
+    }
+    // Waits for Orca to speak a line matching regex after the last one awaited; that line is
+    // then the last one awaited. False after the deadline.
+    bool Hear(const std::string& regex) {
+        const int at = m_desktop.AwaitSpoken(regex, m_heard, kDeadline);
+        if (at < 0) {
+            ADD_FAILURE() << "Orca did not speak /" << regex << "/ after line " << m_heard
+                          << "; since then it spoke:\n"
+                          << m_desktop.Transcript(m_heard);
+            return false;
+        }
+        m_heard = static_cast<std::size_t>(at) + 1;
+        return true;
+    }
+    // The notes the learner's ear heard, in order (the question's and the keys' echo).
+    std::vector<int> Heard() {
+        std::vector<int> notes;
+        std::istringstream log(e2e::ReadFile(LearnerLog()));
+        for (std::string word; log >> word;)
+            if (word == "heard" && log >> word)
+                notes.push_back(std::stoi(word));
+        return notes;
+    }
+    // The note of the question that sounded after mark notes had been heard.
+    int QuestionNote(std::size_t mark) {
+        std::vector<int> notes;
+        e2e::WaitFor([&] { return (notes = Heard()).size() > mark; }, kDeadline);
+        return notes.size() > mark ? notes[mark] : -1;
+    }
+    // Orca's flat review (desktop layout: KP_Begin reads the line under review, KP_Home the
+    // line above): reads up from the focus, one line a key, until each regex has been heard,
+    // at most lines keys. False when one was never heard.
+    bool ReviewUpUntil(const std::vector<std::string>& regexes, int lines) {
+        std::vector<std::string> missing = regexes;
+        const char* key = "KP_Begin";
+        for (int line = 0; line < lines && !missing.empty(); ++line, key = "KP_Home") {
+            const std::size_t before = m_desktop.Spoken().size();
+            Type(key);
+            if (m_desktop.AwaitSpoken(".", before, kDeadline) < 0)
+                break;
+            const std::vector<std::string> spoken = m_desktop.Spoken();
+            for (std::size_t i = before; i < spoken.size(); ++i)
+                std::erase_if(missing, [&](const std::string& regex) {
+                    return std::regex_search(spoken[i], std::regex(regex));
+                });
+        }
+        for (const std::string& regex : missing)
+            ADD_FAILURE() << "flat review never read /" << regex << "/; it read:\n"
+                          << m_desktop.Transcript(m_heard);
+        m_heard = m_desktop.Spoken().size();
+        return missing.empty();
+    }
+    static std::string KeyOf(int note) { return kKeyOfOffset[((note - 60) % 12 + 12) % 12]; }
+    fs::path LearnerLog() const { return m_home.Path() / "learner.log"; }
+
+    CJackServer m_jack;
+    CPrivateHome m_home{"harmovo-orca"};
+    COrcaDesktop m_desktop{m_home};
+    CChildProcess m_learner;
+    CChildProcess m_app;
+    std::string m_window;
+    std::size_t m_heard = 0;
+};
+
+} // namespace
+
+// The whole quiz of the first level, by keys: Orca speaks the window, a menu item, the learner's
+// turn, a wrong answer's verdict with the score, the retry, the right answer's verdict, the
+// next questions, and at the end "Test Complete" with the final score; a second quiz is
+// stopped. Every announcement is spoken as it was sent, in order.
+TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
+    // Output 1 is the learner's ear; the learner plays nothing into the program.
+    StartProgram({{"OutputDevice", "1"}, {"NoInputDevice", "1"}, {"QALevel", "0"}});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Hear("^Harmovo.*frame"));
+    ASSERT_TRUE(Hear("^Piano panel"));
+    // The Test menu: its first item is spoken. The program may still be settling its focus
+    // as it starts (which closes a menu just opened), so the learner tries again.
+    bool menu = false;
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        Type("alt+t");
+        const int at = m_desktop.AwaitSpoken("^Start", m_heard, 30s);
+        menu = at >= 0;
+        if (menu)
+            m_heard = static_cast<std::size_t>(at) + 1;
+    }
+    ASSERT_TRUE(menu) << m_desktop.Transcript();
+    Type("Escape");
+
+    std::size_t mark = Heard().size();
+    Type("ctrl+t");
+    ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+    const int first = QuestionNote(mark);
+    ASSERT_GE(first, 60);
+
+    // A wrong note, submitted with Enter.
+    Type(KeyOf(first + 1) + " Return");
+    ASSERT_TRUE(Hear("^(notification )?Wrong Answer\\.\\.\\. Score: 0/36 "));
+    // Enter retries: the question sounds again, and the answer kept waits to be submitted.
+    mark = Heard().size();
+    Type("Return");
+    ASSERT_TRUE(Hear("Submit the Answer\\.\\.$"));
+    ASSERT_EQ(QuestionNote(mark), first);
+    Type(KeyOf(first) + " Return");
+    ASSERT_TRUE(Hear("^(notification )?Right Answer\\.\\.\\. Score: 1/36 "));
+    // The regions are read in review: the results, the question, the message.
+    EXPECT_TRUE(
+        ReviewUpUntil({"Score: 1/36 +Accuracy: ", "Question 1/36", "Press Enter when ready"}, 20));
+
+    // Enter asks the next question; F9 skips the rest, one at a time, each spoken.
+    Type("Return");
+    ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+    for (int question = 3; question <= 36; ++question) {
+        SCOPED_TRACE("question " + std::to_string(question));
+        Type("F9");
+        ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+    }
+    Type("F9");
+    ASSERT_TRUE(Hear("^(notification )?Test Complete Score: 1/36 "));
+
+    // A second quiz, stopped.
+    Type("ctrl+t");
+    ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+    Type("ctrl+shift+t");
+    ASSERT_TRUE(Hear("^(notification )?- No active QA Session in progress -$"));
+}
+
+// Without waiting before a new question, on a machine made busier by a CPU hog beside the
+// program: every question's turn and every verdict is spoken, in order, each as it was sent
+// (the next question's status never takes a verdict's place), and the quiz ends with "Test
+// Complete" and the final score.
+TEST_F(OrcaEndToEndTest, EveryVerdictIsSpokenWithoutWaitingOnABusyMachine) {
+    CChildProcess hog;
+    hog.Start({"/bin/sh", "-c", "while :; do :; done"}, CChildProcess::ForTest());
+    StartProgram({{"OutputDevice", "1"},
+                  {"NoInputDevice", "1"},
+                  {"QALevel", "0"},
+                  {"WaitBeforeNewQuestion", "0"}});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Hear("^Harmovo.*frame"));
+    ASSERT_TRUE(Hear("^Piano panel"));
+    Type("ctrl+t");
+    for (int question = 1; question <= 36; ++question) {
+        SCOPED_TRACE("question " + std::to_string(question));
+        ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+        // Each question sounds one note, and each answer's key is echoed once.
+        const int note = QuestionNote(static_cast<std::size_t>(2 * (question - 1)));
+        ASSERT_GE(note, 60);
+        Type(KeyOf(note) + " Return");
+        ASSERT_TRUE(Hear("^notification Right Answer\\.\\.\\. Score: " + std::to_string(question) +
+                         "/36 "));
+    }
+    ASSERT_TRUE(Hear("^notification Test Complete Score: 36/36  Accuracy: 100\\.00  "
+                     "Efficiency: 100\\.00"));
+}
