@@ -1,5 +1,7 @@
 # Shared settings for the project's own targets.
 
+include(HarmovoPch)
+
 # Strict warnings on our code only; third-party headers come in as system includes.
 function(harmovo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
@@ -19,6 +21,9 @@ function(harmovo_library name)
     harmovo_warnings(${name})
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+        harmovo_use_pch(${name} qt_lib)
+    else()
+        harmovo_use_pch(${name} plain_lib)
     endif()
 endfunction()
 
@@ -37,6 +42,7 @@ function(harmovo_test name)
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
         target_link_libraries(${name} PRIVATE harmovo_qt_test_main Qt6::Test)
+        harmovo_use_pch(${name} qt_test)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
+    lld # links faster than GNU ld
     qt6-base-dev qt6-base-dev-tools libgl-dev libegl-dev
     qt6-base-private-dev # the accessibility tests turn the platform's accessibility on
     librtmidi-dev libjack-jackd2-dev libasound2-dev

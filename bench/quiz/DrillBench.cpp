@@ -29,7 +29,6 @@
 // record that kept no state) runs on the worker: 4.0 s at 1,000,000 answers, 0.5 s at 100,000.
 // Before the state was kept, the GUI thread replayed every answer at every first drill of a
 // run: 2.7 s and 39 MB at 1,000,000 answers, 0.35 s at 100,000.
-#include "YearsRecord.h"
 #include "app/HarmovoDlg.h"
 #include "midi/LoopbackMIDI.h"
 #include "midi/MIDISystem.h"
@@ -38,9 +37,10 @@
 #include "quiz/QuestionGenerator.h"
 #include "quiz/Shuffle.h"
 #include "quiz/SimulatedLearner.h"
+#include "support/EventTimingApplication.h"
+#include "support/YearsRecord.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -209,30 +209,6 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Times every event the GUI thread handles (outermost deliveries only).
-class CTimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (m_depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        const auto start = Clock::now();
-        const bool handled = QApplication::notify(receiver, event);
-        m_longest = std::max(m_longest, Clock::now() - start);
-        --m_depth;
-        return handled;
-    }
-    void ResetLongest() { m_longest = {}; }
-    Clock::duration Longest() const { return m_longest; }
-
-private:
-    int m_depth = 0;
-    Clock::duration m_longest{};
-};
-
 // kB of a line of /proc/self/status.
 long StatusKb(const std::string& key) {
     std::ifstream status("/proc/self/status");
@@ -268,7 +244,7 @@ SStart StartTheDrill(const QString& path, int level) {
     window->show();
     QCoreApplication::processEvents();
 
-    auto* app = static_cast<CTimedApplication*>(QCoreApplication::instance());
+    auto* app = static_cast<bench::CEventTimingApplication*>(QCoreApplication::instance());
     // The peak from here on.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long rssBefore = StatusKb("VmRSS");
@@ -288,7 +264,7 @@ SStart StartTheDrill(const QString& path, int level) {
     }
     SStart result;
     result.firstQuestionMs = Ms(Clock::now() - start);
-    result.longestBlockMs = Ms(std::max(longest, app->Longest()));
+    result.longestBlockMs = std::max(Ms(longest), app->LongestMs());
     result.growthMb = double(StatusKb("VmHWM") - rssBefore) / 1024.0;
     if (session.Questions().empty())
         result.firstQuestionMs = -1;
@@ -302,7 +278,12 @@ SStart StartTheDrill(const QString& path, int level) {
 
 // Args: the record's answers, the drill's level (0: 12 notes, 3: 1,404 pairs of notes).
 void BM_DrillStartOnYearsOfAnswers(benchmark::State& state) {
-    const QString record = bench::YearsRecord(int(state.range(0)));
+    QString error;
+    const QString record = bench::YearsRecord(int(state.range(0)), &error).path;
+    if (record.isEmpty()) {
+        state.SkipWithError(qPrintable("the record could not be made: " + error));
+        return;
+    }
     const int level = int(state.range(1));
     for (auto _ : state) {
         QTemporaryDir dir;
@@ -335,7 +316,7 @@ BENCHMARK(BM_AnswerAndNextOnWholePianoPairs)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    CTimedApplication app(argc, argv);
+    bench::CEventTimingApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

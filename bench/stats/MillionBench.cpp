@@ -3,12 +3,14 @@
 // window open, the longest the GUI thread is kept from its events meanwhile, and the private
 // memory the window adds. Prints each figure beside its target; the one-time upgrade of the
 // record to the summaries' version is printed when the record is made (and remembered).
-#include "MillionRecord.h"
-
 #include "record/LearningRecord.h"
 #include "record/StatisticsQuery.h"
 #include "stats/NoteMapPiano.h"
 #include "stats/StatisticsDlg.h"
+#include "support/EventTimingApplication.h"
+#include "support/GapWatch.h"
+#include "support/PaintCounter.h"
+#include "support/YearsRecord.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,33 +27,9 @@
 
 namespace {
 
-// The longest the GUI thread went without serving a 1 ms timer while armed.
-class CGapWatch {
-public:
-    CGapWatch() {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.nsecsElapsed() / 1e6);
-            m_clock.restart();
-        });
-    }
-    void Start() {
-        m_clock.start();
-        m_timer.start();
-    }
-    void Stop() {
-        m_longest = std::max(m_longest, m_clock.nsecsElapsed() / 1e6);
-        m_timer.stop();
-    }
-    double Longest() const { return m_longest; }
-    void Reset() { m_longest = 0.0; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_longest = 0.0;
-};
+using bench::CGapWatch;
+using bench::CPaintCounter;
+constexpr std::int64_t kMillionNow = bench::kYearsEnd;
 
 // Private memory (proportional, shared memory left out) in MB.
 double PrivateMb() {
@@ -69,15 +47,6 @@ double PrivateMb() {
     }
     return (pss - shmem) / 1024.0;
 }
-
-class CPaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        m_paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int m_paints = 0;
-};
 
 SStatisticsOptions Options() {
     SStatisticsOptions options;
@@ -102,44 +71,26 @@ void Row(const char* what, double value, const char* unit, const char* target) {
 void WaitShown(CStatisticsDlg& dlg, CPaintCounter& paints) {
     while (dlg.IsReading())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    const int before = paints.m_paints;
+    const int before = paints.Paints();
     dlg.findChild<CNoteMapPiano*>("noteMap")->update();
-    while (paints.m_paints == before)
+    while (paints.Paints() == before)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
-
-// The longest single event the GUI thread handled (outermost dispatch only): unlike the gaps
-// above, the time the thread waited for a core on a loaded machine is not in it.
-class CEventTimingApp : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (m_depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const bool handled = QApplication::notify(receiver, event);
-        --m_depth;
-        m_longest = std::max(m_longest, double(timer.nsecsElapsed()) / 1e6);
-        return handled;
-    }
-    double TakeLongest() { return std::exchange(m_longest, 0.0); }
-
-private:
-    int m_depth = 0;
-    double m_longest = 0.0;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    CEventTimingApp app(argc, argv);
+    bench::CEventTimingApplication app(argc, argv);
+    // The record's size: a million answers unless told (--answers=N, e.g. for a quick run).
+    int answers = 1'000'000;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith("--answers="))
+            answers = std::max(1, arg.mid(10).toInt());
+    }
     QString error;
-    const SMillionRecord million = MillionRecord(&error);
+    const bench::SYearsRecord million = bench::YearsRecord(answers, &error);
     if (million.path.isEmpty()) {
         std::fprintf(stderr, "the record could not be made: %s\n", qPrintable(error));
         return 1;
@@ -148,7 +99,7 @@ int main(int argc, char** argv) {
     const QString path = dir.filePath("learning-record.sqlite");
     if (!QFile::copy(million.path, path))
         return 1;
-    std::printf("record: %lld answers, %s\n", million.attempts,
+    std::printf("record: %lld answers, %s\n", million.answers,
                 million.madeNow ? "made in this run" : "from the cache");
     if (million.upgradeMs >= 0)
         Row("one-time upgrade to the summaries (from version 3)", million.upgradeMs, "ms",
@@ -208,7 +159,7 @@ int main(int argc, char** argv) {
             "ms", "");
         gaps.Reset();
     }
-    app.TakeLongest();
+    app.TakeLongestMs();
     const double memoryBefore = PrivateMb();
     std::vector<double> constructed;
     double memoryShown = 0.0;
@@ -275,7 +226,7 @@ int main(int argc, char** argv) {
         dlg.show();
         WaitShown(dlg, paints);
         const double loading = gaps.Longest();
-        const double loadingEvent = app.TakeLongest();
+        const double loadingEvent = app.TakeLongestMs();
         Row("window constructed, before any read (median)", Median(constructed), "ms", "");
         Row("longest GUI-thread gap from show to figures painted", loading, "ms", "<= 16 ms");
         Row("longest single GUI-thread event from show to figures painted", loadingEvent, "ms",
@@ -296,7 +247,7 @@ int main(int argc, char** argv) {
         }
         gaps.Stop();
     }
-    const double refreshEvent = app.TakeLongest();
+    const double refreshEvent = app.TakeLongestMs();
     Row("answer written, window closed (median)", Median(closed), "ms", "");
     Row("answer written and window told, window open (median)", Median(open), "ms", "");
     Row("answer's added cost with the window open (median)", Median(open) - Median(closed), "ms",

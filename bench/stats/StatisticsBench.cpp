@@ -7,6 +7,7 @@
 #include "stats/NoteMapPiano.h"
 #include "stats/ProgressChart.h"
 #include "stats/StatisticsDlg.h"
+#include "support/PaintCounter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -186,24 +187,14 @@ record::SFilter Filter(const benchmark::State& state) {
     return filter;
 }
 
-// Counts the paints of a widget, to wait until the window has really been drawn.
-class CPaintCounter : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        m_paints += event->type() == QEvent::Paint;
-        return false;
-    }
-    int m_paints = 0;
-};
-
 void BM_OpenWindow(benchmark::State& state) {
     const QString path = Record().Path();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         CStatisticsDlg dlg(path, Options());
-        CPaintCounter mapPaints;
-        CPaintCounter chartPaints;
+        bench::CPaintCounter mapPaints;
+        bench::CPaintCounter chartPaints;
         dlg.findChild<CNoteMapPiano*>("noteMap")->installEventFilter(&mapPaints);
         dlg.findChild<CProgressChart*>("progressChart")
             ->viewport()
@@ -212,9 +203,9 @@ void BM_OpenWindow(benchmark::State& state) {
         // The figures are read on a thread of their own: until they are shown and painted.
         while (dlg.IsReading())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        const int painted = mapPaints.m_paints;
+        const int painted = mapPaints.Paints();
         dlg.findChild<CNoteMapPiano*>("noteMap")->update();
-        while (mapPaints.m_paints == painted || chartPaints.m_paints == 0)
+        while (mapPaints.Paints() == painted || chartPaints.Paints() == 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         if (dlg.CurrentPage() != CStatisticsDlg::Page::Figures)
