@@ -4,6 +4,7 @@
 // memory the window adds. Prints each figure beside its target; the one-time upgrade of the
 // record to the summaries' version is printed when the record is made (and remembered).
 #include "MillionRecord.h"
+#include "PaintParts.h"
 
 #include "record/LearningRecord.h"
 #include "record/StatisticsQuery.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -114,19 +116,26 @@ class CEventTimingApp : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        if (m_depth++ > 0) {
+        if (m_depth++ > 0 && m_parts == nullptr) {
             const bool handled = QApplication::notify(receiver, event);
             --m_depth;
             return handled;
         }
         QElapsedTimer timer;
         timer.start();
+        const QEvent::Type type = event->type(); // the event may be gone once handled
+        const QPointer<QObject> alive(m_parts != nullptr ? receiver : nullptr);
+        const double cpu = m_parts != nullptr ? ThreadCpuMs() : 0.0;
         const bool handled = QApplication::notify(receiver, event);
-        --m_depth;
-        m_longest = std::max(m_longest, double(timer.nsecsElapsed()) / 1e6);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (--m_depth == 0)
+            m_longest = std::max(m_longest, ms);
+        if (m_parts != nullptr)
+            m_parts->Event(alive.data(), type, ms, ThreadCpuMs() - cpu, m_depth);
         return handled;
     }
     double TakeLongest() { return std::exchange(m_longest, 0.0); }
+    CPaintParts* m_parts = nullptr; // told of every event when set
 
 private:
     int m_depth = 0;
@@ -216,6 +225,7 @@ int main(int argc, char** argv) {
         {"All time", "window shown with figures, all time (median of 5)"},
         {"Last 30 days", "window shown with figures, last 30 days (median of 5)"},
         {"Last 7 days", "window shown with figures, last 7 days (median of 5)"}};
+    CPaintParts paintParts;
     for (const auto& [range, label] : ranges) {
         std::vector<double> shown;
         for (int round = 0; round < 5; ++round) {
@@ -225,6 +235,9 @@ int main(int argc, char** argv) {
             auto* box = dlg.findChild<QComboBox*>("rangeFilter");
             box->setCurrentIndex(box->findText(range));
             constructed.push_back(double(timer.nsecsElapsed()) / 1e6);
+            app.m_parts = &paintParts;
+            paintParts.Watch(&dlg);
+            QObject::connect(&dlg, &CStatisticsDlg::FiguresShown, [&] { paintParts.Figures(); });
             // From here on the GUI thread serves its events while the record is read.
             gaps.Start();
             CPaintCounter paints;
@@ -238,9 +251,15 @@ int main(int argc, char** argv) {
                 return 1;
             }
             memoryShown = std::max(memoryShown, PrivateMb());
+            paintParts.Watch(nullptr);
+            app.m_parts = nullptr;
         }
         Row(label, Median(shown), "ms", "<= 100 ms");
     }
+    PrintPaint("first whole paint of the window, on show", paintParts.Firsts(), 0.3);
+    PrintPaint("first paint with the figures", paintParts.FirstsWithFigures(), 0.3);
+    std::printf("longest GUI-thread events of the windows above, by CPU time:\n");
+    PrintLongest(paintParts.Longest(), 0.3);
 
     // Answers as the main window records them: the write, then the window told.
     record::CLearningRecord writer;
