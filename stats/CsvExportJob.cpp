@@ -1,5 +1,9 @@
 #include "stats/CsvExportJob.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace stats {
 
 CCsvExportJob::CCsvExportJob(QString recordPath, QObject* parent)
@@ -41,6 +45,11 @@ void CCsvExportJob::Run(const QString& file, const record::SCsvNames& names) {
     QString error;
     if (!query.ExportCsv(file, &error, hooked) && error.isEmpty())
         error = "the file could not be written";
+#ifdef __GLIBC__
+    // The rows went through this thread's own heap: give its pages back rather than keep
+    // megabytes the program will not use again.
+    malloc_trim(0);
+#endif
     if (m_cancel)
         return;
     QMetaObject::invokeMethod(

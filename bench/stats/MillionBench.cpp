@@ -10,11 +10,14 @@
 #include "record/StatisticsQuery.h"
 #include "stats/NoteMapPiano.h"
 #include "stats/StatisticsDlg.h"
+#include "platform/DialogRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -316,6 +319,42 @@ int main(int argc, char** argv) {
         gaps.Stop();
     }
     const double refreshEvent = app.TakeLongest();
+    const double refreshGap = gaps.Longest();
+    const double memoryClosed = PrivateMb();
+    // The whole record exported as CSV from the window, as the learner does it.
+    double exportMs = 0.0;
+    double exportGap = 0.0;
+    double exportEvent = 0.0;
+    CPaintParts exportParts;
+    {
+        CStatisticsDlg dlg(path, Options());
+        CPaintCounter paints;
+        dlg.findChild<CNoteMapPiano*>("noteMap")->installEventFilter(&paints);
+        dlg.show();
+        WaitShown(dlg, paints);
+        const QString csv = dir.filePath("export.csv");
+        platform::SetDialogRunner([&](QDialog& dialog) {
+            static_cast<QFileDialog&>(dialog).selectFile(csv);
+            return int(QDialog::Accepted);
+        });
+        app.TakeLongest();
+        gaps.Reset();
+        gaps.Start();
+        app.m_parts = &exportParts;
+        exportParts.Watch(&dlg);
+        QElapsedTimer timer;
+        timer.start();
+        dlg.findChild<QPushButton*>("exportButton")->click();
+        while (dlg.IsExporting())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        exportMs = double(timer.nsecsElapsed()) / 1e6;
+        gaps.Stop();
+        exportGap = gaps.Longest();
+        exportEvent = app.TakeLongest();
+        exportParts.Watch(nullptr);
+        app.m_parts = nullptr;
+        platform::SetDialogRunner({});
+    }
     Row("answer written, window closed (median)", Median(closed), "ms", "");
     Row("answer written and window told, window open (median)", Median(open), "ms", "");
     Row("answer's added cost with the window open (median)", Median(open) - Median(closed), "ms",
@@ -324,15 +363,21 @@ int main(int argc, char** argv) {
         "ms", "< 20 ms");
     Row("answer to its figures shown in the open window (median)", Median(updated), "ms",
         "(off the GUI thread)");
-    Row("longest GUI-thread gap while answers refresh the window", gaps.Longest(), "ms",
+    Row("longest GUI-thread gap while answers refresh the window", refreshGap, "ms",
         "<= 16 ms");
     Row("longest single GUI-thread event while answers refresh the window", refreshEvent, "ms",
         "<= 16 ms");
+    Row("CSV export of the whole record, from the click to written", exportMs, "ms", "");
+    Row("longest GUI-thread gap during the export", exportGap, "ms", "<= 16 ms");
+    Row("longest single GUI-thread event during the export", exportEvent, "ms", "<= 16 ms");
+    Row("... the longest by the GUI thread's CPU time", exportParts.Longest().empty() ? 0.0 : exportParts.Longest().front().cpuMs, "ms", "<= 16 ms");
     Row("private memory, first window on an empty record (Qt's own)",
         memoryBefore - memoryAtStart, "MB", "");
     Row("private memory growth, window shown on the record", memoryShown - memoryBefore, "MB",
         "< 10 MB");
-    Row("private memory growth, after the windows closed", PrivateMb() - memoryBefore, "MB",
+    Row("private memory growth, after the windows closed", memoryClosed - memoryBefore, "MB",
+        "< 10 MB");
+    Row("private memory growth, after the export too", PrivateMb() - memoryBefore, "MB",
         "< 10 MB");
     return 0;
 }

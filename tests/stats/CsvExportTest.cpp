@@ -89,7 +89,7 @@ TEST_F(CsvExportTest, TheExportIsWrittenOnAThreadOfItsOwnWhileTheWindowAnswers) 
     WaitExported(*dlg);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(Text(*dlg, "statusLabel"), "Exported to " + QDir::toNativeSeparators(target) + ".");
-    EXPECT_EQ(Files(out), QStringList{"answers.csv"});
+    EXPECT_EQ(Files(out), QStringList{"answers.csv"}) << Files(out).join(' ').toStdString();
     EXPECT_TRUE(m_boxes.Boxes().empty());
 
     // Byte for byte the record's own export, with the names the window spells; every answer.
@@ -132,7 +132,7 @@ TEST_F(CsvExportTest, ClosingTheWindowDuringAnExportLeavesAWholeFileOrNone) {
         EXPECT_FALSE(QFile::exists(second));
         dlg.reset();
         QCoreApplication::processEvents();
-        EXPECT_EQ(Files(out), QStringList{"first.csv"});
+        EXPECT_EQ(Files(out), QStringList{"first.csv"}) << Files(out).join(' ').toStdString();
     }
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
