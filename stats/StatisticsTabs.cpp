@@ -41,9 +41,8 @@ QWidget* CStatisticsTabs::BuildProgressTab() {
     axisRow->addWidget(axisLabel);
     axisRow->addWidget(m_xAxis);
     axisRow->addStretch(1);
-    connect(m_xAxis, &QComboBox::currentIndexChanged, this, [this] {
-        m_chart->SetXAxis(CProgressChart::XAxis(m_xAxis->currentData().toInt()));
-    });
+    connect(m_xAxis, &QComboBox::currentIndexChanged, this,
+            [this] { m_chart->SetXAxis(CProgressChart::XAxis(m_xAxis->currentData().toInt())); });
     progress->addLayout(axisRow);
     m_noQuiz = new QLabel("No quiz matches these filters.");
     m_noQuiz->setObjectName("noQuizLabel");

@@ -370,7 +370,9 @@ int main(int argc, char** argv) {
     Row("CSV export of the whole record, from the click to written", exportMs, "ms", "");
     Row("longest GUI-thread gap during the export", exportGap, "ms", "<= 16 ms");
     Row("longest single GUI-thread event during the export", exportEvent, "ms", "<= 16 ms");
-    Row("... the longest by the GUI thread's CPU time", exportParts.Longest().empty() ? 0.0 : exportParts.Longest().front().cpuMs, "ms", "<= 16 ms");
+    Row("... the longest by the GUI thread's CPU time",
+        exportParts.Longest().empty() ? 0.0 : exportParts.Longest().front().cpuMs, "ms",
+        "<= 16 ms");
     Row("private memory, first window on an empty record (Qt's own)",
         memoryBefore - memoryAtStart, "MB", "");
     Row("private memory growth, window shown on the record", memoryShown - memoryBefore, "MB",

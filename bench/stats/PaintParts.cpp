@@ -46,7 +46,8 @@ void CPaintParts::Event(QObject* receiver, int eventType, double ms, double cpuM
         default:
             if (depth == 1) {
                 const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(eventType);
-                m_open[QString("%1 %2").arg(type ? type : "?", widget->metaObject()->className())] += cpuMs;
+                m_open[QString("%1 %2").arg(type ? type : "?",
+                                            widget->metaObject()->className())] += cpuMs;
             }
             break;
         }

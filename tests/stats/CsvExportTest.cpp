@@ -75,7 +75,8 @@ TEST_F(CsvExportTest, TheExportIsWrittenOnAThreadOfItsOwnWhileTheWindowAnswers) 
 
     // A third of the way through: the window reads and shows other figures meanwhile.
     EXPECT_TRUE(dlg->IsExporting());
-    EXPECT_TRUE(Text(*dlg, "statusLabel").startsWith("Exporting to ")) << Text(*dlg, "statusLabel").toStdString();
+    EXPECT_TRUE(Text(*dlg, "statusLabel").startsWith("Exporting to "))
+        << Text(*dlg, "statusLabel").toStdString();
     Choose(*dlg, "modeFilter", "Carnatic");
     EXPECT_EQ(Text(*dlg, "quizzesValue"), "31");
     // The name chosen keeps the earlier file until the new one is whole.
@@ -119,7 +120,8 @@ TEST_F(CsvExportTest, ClosingTheWindowDuringAnExportLeavesAWholeFileOrNone) {
         Job(*dlg).Resume();
         WaitExported(*dlg);
         EXPECT_EQ(Bytes(first).count("\r\n"), 1 + kAnswers);
-        EXPECT_EQ(Text(*dlg, "statusLabel"), "Exported to " + QDir::toNativeSeparators(first) + ".");
+        EXPECT_EQ(Text(*dlg, "statusLabel"),
+                  "Exported to " + QDir::toNativeSeparators(first) + ".");
     }
     {
         // Gone while it writes (the program ends): abandoned at once, its temporary file
