@@ -1,5 +1,8 @@
 #include "stats/FigureTexts.h"
 
+#include "piano/QtColor.h"
+#include "stats/AccuracyColors.h"
+
 #include <cmath>
 
 namespace stats {
@@ -28,6 +31,35 @@ QString NoteTipText(const QString& name, const record::SNoteFigures* figures) {
 
 QString ConfusionText(const QString& name, int count) {
     return count == 1 ? name + ": once" : QString("%1: %2 times").arg(name).arg(count);
+}
+
+QString LevelText(music::Level level) {
+    const std::string_view name = level.Name();
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+QString NamingText(music::Naming naming) {
+    const std::string_view name = music::NamingName(naming);
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+QString MapHintText() {
+    QString legend;
+    for (int band = 0; band < kAccuracyBands; ++band) {
+        const QString swatch = piano::ToQColor(BandColor(band)).name();
+        const int low = BandLowestPercent(band);
+        const QString range = band + 1 < kAccuracyBands
+                                  ? QString("%1-%2%").arg(low).arg(BandLowestPercent(band + 1) - 1)
+                                  : QString("%1-100%").arg(low);
+        legend += QString("&nbsp;<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;"
+                          "</span>&nbsp;%2&nbsp;")
+                      .arg(swatch, range);
+    }
+    return "Each note's first-try accuracy, darkest for the notes rarely named right, lightest "
+           "for those nearly always right:<br>" +
+           legend +
+           "<br>Keys in their own white or black were not asked yet. Click a key to see what "
+           "was played in its place.";
 }
 
 } // namespace stats

@@ -1,8 +1,10 @@
 #pragma once
-// The texts the Statistics window shows for its figures: practice time, a key's tooltip and
-// the lines of the confusion list. Notes are named as the answer text spells them
-// (music/NoteNames.h).
+// The texts the Statistics window shows for its figures: practice time, a key's tooltip, the
+// lines of the confusion list, the names of levels and namings, the map's legend. Notes are
+// named as the answer text spells them (music/NoteNames.h).
 
+#include "music/Level.h"
+#include "music/Naming.h"
 #include "record/StatisticsQuery.h"
 
 #include <QString>
@@ -19,5 +21,12 @@ QString NoteTipText(const QString& name, const record::SNoteFigures* figures);
 
 // "E[3]: 3 times", "F[3]: once".
 QString ConfusionText(const QString& name, int count);
+
+// A level and a naming as the filters and the export name them.
+QString LevelText(music::Level level);
+QString NamingText(music::Naming naming);
+
+// The note map's legend (rich text): each accuracy band's colour with its range.
+QString MapHintText();
 
 } // namespace stats

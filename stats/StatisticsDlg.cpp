@@ -1,16 +1,13 @@
 #include "stats/StatisticsDlg.h"
 
 #include "music/Level.h"
-#include "music/NoteNames.h"
-#include "piano/QtColor.h"
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
-#include "stats/AccuracyColors.h"
-#include "stats/DrillPlanView.h"
+#include "stats/CsvExportJob.h"
+#include "stats/CsvNames.h"
 #include "stats/FigureTexts.h"
 #include "stats/NoteMapPiano.h"
-#include "stats/ProgressChart.h"
-#include "stats/ScaleTable.h"
+#include "stats/StatisticsTabs.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -24,45 +21,16 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QTabWidget>
 #include <QVBoxLayout>
+
+using stats::LevelText;
+using stats::NamingText;
 
 namespace {
 
 // The level filter's entries for the drills and for the Scale / Raga level (ragas and scales).
 constexpr int kDrills = -2;
 constexpr int kScales = -3;
-
-// The map's legend: each band's colour with its range of first-try accuracy.
-QString MapHint() {
-    QString legend;
-    for (int band = 0; band < stats::kAccuracyBands; ++band) {
-        const std::uint32_t color = stats::BandColor(band);
-        const QString swatch = piano::ToQColor(color).name();
-        const int low = stats::BandLowestPercent(band);
-        const QString range = band + 1 < stats::kAccuracyBands
-                                  ? QString("%1-%2%").arg(low).arg(stats::BandLowestPercent(band + 1) - 1)
-                                  : QString("%1-100%").arg(low);
-        legend += QString("&nbsp;<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;"
-                          "</span>&nbsp;%2&nbsp;")
-                      .arg(swatch, range);
-    }
-    return "Each note's first-try accuracy, darkest for the notes rarely named right, lightest "
-           "for those nearly always right:<br>" +
-           legend +
-           "<br>Keys in their own white or black were not asked yet. Click a key to see what "
-           "was played in its place.";
-}
-
-QString LevelText(music::Level level) {
-    const std::string_view name = level.Name();
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
-
-QString NamingText(music::Naming naming) {
-    const std::string_view name = music::NamingName(naming);
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
-}
 
 QLabel* ValueLabel(const QString& name) {
     auto* label = new QLabel("0");
@@ -116,6 +84,8 @@ CStatisticsDlg::CStatisticsDlg(const QString& recordPath, SStatisticsOptions opt
     m_export->setAutoDefault(false);
     connect(m_export, &QPushButton::clicked, this, &CStatisticsDlg::ExportCsv);
     bottom->addWidget(m_export);
+    m_exportJob = new stats::CCsvExportJob(m_path, this);
+    connect(m_exportJob, &stats::CCsvExportJob::Finished, this, &CStatisticsDlg::ExportDone);
     auto* close = new QPushButton("Close");
     close->setObjectName("closeButton");
     close->setAutoDefault(false);
@@ -188,7 +158,9 @@ QWidget* CStatisticsDlg::BuildFiguresPage() {
     }
     layout->addLayout(totals);
 
-    auto* hint = new QLabel(MapHint());
+    // The legend is the same in every window: its rich text is made once.
+    static const QString legend = stats::MapHintText();
+    auto* hint = new QLabel(legend);
     hint->setObjectName("mapHint");
     hint->setTextFormat(Qt::RichText);
     hint->setWordWrap(true);
@@ -214,53 +186,9 @@ QWidget* CStatisticsDlg::BuildFiguresPage() {
     confusionBox->setFixedWidth(210);
     lower->addWidget(confusionBox);
 
-    auto* progressTab = new QWidget;
-    auto* progress = new QVBoxLayout(progressTab);
-    progress->setContentsMargins(0, 0, 0, 0);
-    m_chart = new CProgressChart;
-    auto* axisRow = new QHBoxLayout;
-    axisRow->setContentsMargins(6, 4, 6, 0);
-    m_xAxis = new QComboBox;
-    m_xAxis->setObjectName("progressAxis");
-    m_xAxis->addItem("By date", int(CProgressChart::XAxis::ByDate));
-    m_xAxis->addItem("Quiz by quiz", int(CProgressChart::XAxis::QuizByQuiz));
-    auto* axisLabel = new QLabel("&Along:");
-    axisLabel->setBuddy(m_xAxis);
-    axisRow->addWidget(axisLabel);
-    axisRow->addWidget(m_xAxis);
-    axisRow->addStretch(1);
-    connect(m_xAxis, &QComboBox::currentIndexChanged, this, [this] {
-        m_chart->SetXAxis(CProgressChart::XAxis(m_xAxis->currentData().toInt()));
-    });
-    progress->addLayout(axisRow);
-    m_noQuiz = new QLabel("No quiz matches these filters.");
-    m_noQuiz->setObjectName("noQuizLabel");
-    m_noQuiz->setAlignment(Qt::AlignCenter);
-    progress->addWidget(m_chart, 1);
-    progress->addWidget(m_noQuiz, 1);
-    // The drill's plan beside the progress: what the drill will ask next.
-    auto* tabs = m_tabs = new QTabWidget;
-    tabs->setObjectName("lowerTabs");
-    tabs->addTab(progressTab, "&Progress");
-    auto* scalesTab = m_scalesTab = new QWidget;
-    auto* scales = new QVBoxLayout(scalesTab);
-    scales->setContentsMargins(0, 0, 0, 0);
-    m_scales = new CScaleTable;
-    m_scales->setObjectName("scaleTable");
-    m_scales->SetSameAs(m_options.scaleSameAs);
-    m_noScale = new QLabel("No scale or raga was asked with these filters. The Scale / Raga "
-                           "level asks them: ragas in Carnatic mode, scales in Western.");
-    m_noScale->setObjectName("noScaleLabel");
-    m_noScale->setWordWrap(true);
-    m_noScale->setAlignment(Qt::AlignCenter);
-    scales->addWidget(m_scales, 1);
-    scales->addWidget(m_noScale, 1);
-    tabs->addTab(scalesTab, "&Scales and ragas");
-    connect(tabs, &QTabWidget::currentChanged, this, &CStatisticsDlg::ShowScales);
-    m_plan = new CDrillPlanView;
-    m_plan->setObjectName("drillPlan");
-    tabs->addTab(m_plan, "Drill p&lan");
-    lower->addWidget(tabs, 1);
+    m_tabs = new CStatisticsTabs(m_options.scaleSameAs);
+    connect(m_tabs, &CStatisticsTabs::ScalesShown, this, &CStatisticsDlg::ShowScales);
+    lower->addWidget(m_tabs, 1);
     layout->addLayout(lower, 1);
     return page;
 }
@@ -343,7 +271,7 @@ void CStatisticsDlg::Ask() {
     request.figures = (m_need & kNeedFigures) != 0;
     if (m_need & (kNeedFigures | kNeedConfusions))
         request.note = m_map->SelectedNote();
-    request.scales = (m_need & kNeedScales) && m_tabs->currentWidget() == m_scalesTab;
+    request.scales = (m_need & kNeedScales) && m_tabs->ScalesOnShow();
     m_worker->Request(request);
 }
 
@@ -369,21 +297,25 @@ void CStatisticsDlg::Show(const record::SStatisticsResult& result) {
             m_confusionsOf = result.request.note;
         }
         ShowConfusionList();
-        if (result.request.scales) {
-            m_scales->SetFigures(result.scales);
-            m_scales->setVisible(!result.scales.empty());
-            m_noScale->setVisible(result.scales.empty());
-        } else if (result.request.figures) {
+        if (result.request.scales)
+            m_tabs->SetScales(result.scales);
+        else if (result.request.figures)
             m_need |= kNeedScales; // read when their tab is shown
-        }
     }
     emit FiguresShown();
 }
 
-void CStatisticsDlg::ShowFigures(const record::SStatisticsResult& result) {
+void CStatisticsDlg::EnableControls(bool readable) {
+    m_readable = readable;
     for (QWidget* control : {static_cast<QWidget*>(m_level), static_cast<QWidget*>(m_mode),
-                             static_cast<QWidget*>(m_range), static_cast<QWidget*>(m_export)})
-        control->setEnabled(!result.empty);
+                             static_cast<QWidget*>(m_range)})
+        control->setEnabled(readable);
+    // One export at a time: the button waits for the one under way.
+    m_export->setEnabled(readable && !m_exportJob->IsBusy());
+}
+
+void CStatisticsDlg::ShowFigures(const record::SStatisticsResult& result) {
+    EnableControls(!result.empty);
     if (result.empty) {
         m_pages->setCurrentWidget(m_emptyPage);
         return;
@@ -393,14 +325,12 @@ void CStatisticsDlg::ShowFigures(const record::SStatisticsResult& result) {
     m_practice->setText(stats::PracticeTimeText(result.totals.practiceMs));
     m_streak->setText(QString::number(result.totals.streakDays));
     m_map->SetFigures(result.figures);
-    m_chart->SetPoints(result.progress);
-    m_chart->setVisible(!result.progress.empty());
-    m_noQuiz->setVisible(result.progress.empty());
+    m_tabs->SetProgress(result.progress);
     m_pages->setCurrentWidget(m_figuresPage);
 }
 
 void CStatisticsDlg::ShowScales() {
-    if (!(m_need & kNeedScales) || m_tabs->currentWidget() != m_scalesTab)
+    if (!(m_need & kNeedScales) || !m_tabs->ScalesOnShow())
         return;
     Ask();
 }
@@ -410,9 +340,7 @@ void CStatisticsDlg::ShowProblem(const QString& problem) {
     m_problemDetail->setText("File: " + QDir::toNativeSeparators(m_path) +
                              "\n\nQuizzes run as before; the statistics come back once the "
                              "file can be read.");
-    for (QWidget* control : {static_cast<QWidget*>(m_level), static_cast<QWidget*>(m_mode),
-                             static_cast<QWidget*>(m_range), static_cast<QWidget*>(m_export)})
-        control->setEnabled(false);
+    EnableControls(false);
     m_pages->setCurrentWidget(m_problemPage);
 }
 
@@ -451,7 +379,7 @@ void CStatisticsDlg::ShowConfusionList() {
 }
 
 void CStatisticsDlg::SetDrillPlan(const stats::SDrillPlan& plan) {
-    m_plan->SetPlan(plan);
+    m_tabs->SetDrillPlan(plan);
 }
 
 void CStatisticsDlg::SetSpelling(music::Spelling spelling) {
@@ -459,23 +387,9 @@ void CStatisticsDlg::SetSpelling(music::Spelling spelling) {
     ShowConfusionList();
 }
 
-record::SCsvNames CStatisticsDlg::CsvNames() const {
-    record::SCsvNames names;
-    names.level = [](int level) { return LevelText(level); };
-    names.naming = [](int mode) {
-        const music::Naming naming = music::NamingFromStored(mode);
-        return music::StoredNaming(naming) == mode ? NamingText(naming) : QString();
-    };
-    // Each answer in its quiz's naming, with the Sa in force.
-    const int sa = m_map->Spelling().sa;
-    names.notes = [sa](int mode, const record::Notes& notes) {
-        return QString::fromStdString(music::AnswerText({music::NamingFromStored(mode), sa}, notes))
-            .trimmed();
-    };
-    return names;
-}
-
 void CStatisticsDlg::ExportCsv() {
+    if (m_exportJob->IsBusy())
+        return;
     QFileDialog dialog(this, "Export CSV");
     dialog.setObjectName("exportDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -488,9 +402,20 @@ void CStatisticsDlg::ExportCsv() {
     if (platform::RunDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString file = dialog.selectedFiles().constFirst();
-    record::CStatisticsQuery query(m_path);
-    QString error;
-    if (!query.ExportCsv(file, &error, CsvNames())) {
+    // Written on a thread of its own; the window goes on answering meanwhile.
+    if (!m_exportJob->Start(file, stats::CsvNames(m_map->Spelling().sa)))
+        return;
+    m_status->setText("Exporting to " + QDir::toNativeSeparators(file) + "...");
+    EnableControls(m_readable);
+}
+
+bool CStatisticsDlg::IsExporting() const {
+    return m_exportJob->IsBusy();
+}
+
+void CStatisticsDlg::ExportDone(const QString& file, const QString& error) {
+    EnableControls(m_readable);
+    if (!error.isEmpty()) {
         m_status->clear();
         platform::ShowMessageBox(this,
                                  "The learning record could not be exported to " +

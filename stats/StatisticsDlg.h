@@ -4,7 +4,8 @@
 // quiz's progress; exports the whole record as CSV. Non-modal: the caller show()s it and
 // calls Refresh() after each answer recorded. The record is read on a worker thread: the
 // window shows at once, and its figures when they are read; a newer reading (filters
-// changed, another answer) supersedes an older one.
+// changed, another answer) supersedes an older one. The export is written on a thread of
+// its own too.
 
 #include "music/Naming.h"
 #include "record/StatisticsQuery.h"
@@ -16,15 +17,17 @@
 
 #include <memory>
 
-class CDrillPlanView;
 class CNoteMapPiano;
-class CProgressChart;
-class CScaleTable;
+class CStatisticsTabs;
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+
+namespace stats {
+class CCsvExportJob;
+}
 
 class CStatisticsDlg : public QDialog {
     Q_OBJECT
@@ -52,6 +55,8 @@ public:
     Page CurrentPage() const;
     // A reading asked for has not been shown yet.
     bool IsReading() const;
+    // An export is being written.
+    bool IsExporting() const;
 
 signals:
     // The figures of the newest reading are shown.
@@ -75,8 +80,9 @@ private:
     // The scales and ragas are read when their tab is shown: the window opens without them.
     void ShowScales();
     void ExportCsv();
-    // How the export spells levels, namings and notes: as this window and the answer text do.
-    record::SCsvNames CsvNames() const;
+    void ExportDone(const QString& file, const QString& error);
+    // The filters and the export answer only while the record can be read (and has answers).
+    void EnableControls(bool readable);
     std::int64_t Now() const;
 
     QString m_path;
@@ -105,16 +111,12 @@ private:
     CNoteMapPiano* m_map = nullptr;
     QLabel* m_confusionTitle = nullptr;
     QListWidget* m_confusionList = nullptr;
-    CProgressChart* m_chart = nullptr;
-    QComboBox* m_xAxis = nullptr;
-    class QTabWidget* m_tabs = nullptr;
-    QWidget* m_scalesTab = nullptr;
-    CScaleTable* m_scales = nullptr;
-    QLabel* m_noScale = nullptr;
-    CDrillPlanView* m_plan = nullptr;
-    QLabel* m_noQuiz = nullptr;
+    CStatisticsTabs* m_tabs = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_export = nullptr;
+    bool m_readable = false;
+    // A child: its end abandons an export under way, its temporary file removed.
+    stats::CCsvExportJob* m_exportJob = nullptr;
     bool m_stale = false; // a Refresh came while hidden
     // Last: its thread ends before the widgets it reports to go.
     std::unique_ptr<record::CStatisticsWorker> m_worker;

@@ -366,6 +366,8 @@ TEST_F(StatisticsDlgTest, ExportAsksForAFileThroughTheDialogSeamAndWritesTheCsv)
     });
     QTest::mouseClick(dlg->findChild<QPushButton*>("exportButton"), Qt::LeftButton);
     EXPECT_EQ(asked, 1);
+    // Written on a thread of its own.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg->IsExporting(); }, 30000));
     QFile csv(target);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
@@ -393,6 +395,7 @@ TEST_F(StatisticsDlgTest, ACancelledOrFailedExportLeavesTheRecordAndSaysWhatFail
         return int(QDialog::Accepted);
     });
     QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg->IsExporting(); }, 30000));
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     const platform::SMessageBox& box = m_boxes.Boxes().front();
     EXPECT_EQ(box.owner, dlg.get());

@@ -221,6 +221,7 @@ TEST_F(StatisticsDlgTest, TheExportSpellsLevelsNamingsAndNotes) {
         return int(QDialog::Accepted);
     });
     QTest::mouseClick(dlg->findChild<QPushButton*>("exportButton"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg->IsExporting(); }, 30000));
     QFile csv(target);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
