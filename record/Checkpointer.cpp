@@ -41,6 +41,9 @@ void CCheckpointer::Run(QString path) {
         // Never the last connection to copy the journal as it closes: the writer's decides,
         // and it leaves the journal out of a file that is no longer the record.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        // A connection knows the file is in WAL only once it has read it; read at once, so
+        // its journal is the one beside the file now open.
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
     std::unique_lock lock(m_lock);
     for (;;) {
@@ -50,11 +53,8 @@ void CCheckpointer::Run(QString path) {
         m_asked = false;
         m_busy = true;
         lock.unlock();
-        if (open) {
-            // A connection knows the file is in WAL only once it has read it.
-            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (open)
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        }
         lock.lock();
         m_busy = false;
         ++m_copies;

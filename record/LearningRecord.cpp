@@ -238,6 +238,7 @@ bool CLearningRecord::Recover(Cause cause, QString* error) {
     } else {
         if (QSqlDatabase::contains(m_connection)) {
             QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            m_checkpointer.Stop(); // it holds the connection's handle
             LeaveJournalOut(db);
             db.close();
         }

@@ -11,6 +11,30 @@
 #include <QSqlQuery>
 
 #include <cstdint>
+#include <functional>
+#include <future>
+
+// Holds the upgrade of an older record on its thread until released; released at the
+// latest as it goes, so a failing test never leaves the upgrade (and the record's close)
+// waiting.
+class CUpgradeHold {
+public:
+    std::function<void()> Hook() const {
+        return [held = m_held] { held.wait(); };
+    }
+    void Release() {
+        if (!m_released) {
+            m_released = true;
+            m_release.set_value();
+        }
+    }
+    ~CUpgradeHold() { Release(); }
+
+private:
+    std::promise<void> m_release;
+    std::shared_future<void> m_held = m_release.get_future().share();
+    bool m_released = false;
+};
 
 inline bool MakeVersion3Record(const QString& path, int quizzes, std::int64_t start) {
     static int serial = 0;

@@ -1,6 +1,7 @@
 // The learning record's own threads: the journal copied into the file beside the writer, and
 // an older record brought up to date while answers keep coming, none of them lost.
 #include "record/LearningRecord.h"
+#include "record/StatisticsQuery.h"
 #include "tests/record/OldRecord.h"
 #include "tests/record/RecordReader.h"
 
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 
 namespace {
 
@@ -74,11 +74,10 @@ TEST_F(RecordThreadTest, TheJournalIsCopiedIntoTheFileBesideTheWriter) {
 // taken at once, kept, and written after it; the summaries then equal the answers' sums.
 TEST_F(RecordThreadTest, AnOlderRecordIsBroughtUpToDateWhileAnswersComeIn) {
     ASSERT_TRUE(MakeVersion3Record(Path(), 150, kNow - 200 * 3'600'000LL)); // 3,900 answers
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
+    CUpgradeHold hold;
     CLearningRecord record;
     record.SetUpgradeInBackground(true);
-    record.SetUpgradeHold([released] { released.wait(); });
+    record.SetUpgradeHold(hold.Hook());
     ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
     ASSERT_TRUE(record.IsRecording());
     ASSERT_TRUE(record.IsUpgrading());
@@ -90,8 +89,15 @@ TEST_F(RecordThreadTest, AnOlderRecordIsBroughtUpToDateWhileAnswersComeIn) {
     EXPECT_TRUE(record.IsUpgrading());
     EXPECT_EQ(Read("PRAGMA user_version"), (Rows{{"3"}}));
     EXPECT_EQ(Read("SELECT count(*) FROM quizzes"), (Rows{{"150"}}));
+    {
+        // The Statistics window's reads meanwhile: from the answers, the summaries not there.
+        record::CStatisticsQuery query(Path());
+        EXPECT_FALSE(query.IsEmpty());
+        EXPECT_EQ(query.Totals({}).quizzes, 150);
+        EXPECT_EQ(query.Totals({}).questions, 3000);
+    }
 
-    release.set_value();
+    hold.Release();
     record.FinishCheck();
     EXPECT_FALSE(record.IsUpgrading());
     ASSERT_TRUE(record.IsRecording()) << record.Problem().toStdString();
@@ -119,14 +125,13 @@ TEST_F(RecordThreadTest, AnOlderRecordIsBroughtUpToDateWhileAnswersComeIn) {
 // Closing while the upgrade runs waits for it and writes the answers kept: none is lost.
 TEST_F(RecordThreadTest, AnswersKeptDuringTheUpgradeAreWrittenAtClose) {
     ASSERT_TRUE(MakeVersion3Record(Path(), 20, kNow - 100 * 3'600'000LL));
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
+    CUpgradeHold hold;
     CLearningRecord record;
     record.SetUpgradeInBackground(true);
-    record.SetUpgradeHold([released] { released.wait(); });
+    record.SetUpgradeHold(hold.Hook());
     ASSERT_TRUE(record.Open(Path(), kNow));
     Quiz(record, 3);
-    release.set_value();
+    hold.Release();
     record.Close();
     EXPECT_EQ(Read("SELECT count(*) FROM attempts"), (Rows{{"523"}}));
     EXPECT_EQ(Read("PRAGMA user_version"), (Rows{{QString::number(record::kVersion)}}));
