@@ -169,7 +169,7 @@ bool CLearningRecord::PollCheck() {
     if (m_upgrading && !PollUpgrade())
         return false;
     if (!m_open && !m_check.HasEnded())
-        return true; // the upgrade failed: no check follows
+        return true; // the record stopped (the upgrade failed): nothing left to act on
     QString words;
     const std::optional<bool> damaged = m_check.TakeResult(&words);
     if (!damaged)
