@@ -222,9 +222,11 @@ TEST_F(RecordInWindowTest, AnOlderRecordIsBroughtUpToDateWhileTheQuizGoesOn) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return !statistics->IsReading() &&
-                   statistics->findChild<QLabel*>("quizzesValue")->text() == "101";
+                   statistics->CurrentPage() == CStatisticsDlg::Page::Figures;
         },
         60000));
+    // Every question: the 2,000 of the older record and the 3 asked during the upgrade.
+    EXPECT_EQ(statistics->findChild<QLabel*>("questionsValue")->text(), "2003");
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
