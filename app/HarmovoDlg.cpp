@@ -119,6 +119,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
         QMetaObject::invokeMethod(
             this, [this, text] { ShowError(this, text); }, Qt::QueuedConnection);
     };
+    hooks.upgradeHold = m_options.recordUpgradeHold;
     m_recorder = std::make_unique<CQuizRecorder>(std::move(hooks));
     CWeakNotesDrill::SHooks drillHooks;
     drillHooks.now =

@@ -56,6 +56,8 @@ struct SHarmovoDlgOptions {
     QString recordPath;
     // Milliseconds since the epoch (UTC) for the record; the system clock when empty.
     std::function<std::int64_t()> clock;
+    // Runs on the thread that brings an older record up to date, before it starts (tests).
+    std::function<void()> recordUpgradeHold;
     // The seed of the weak-notes drill's choices; the time when empty.
     std::optional<std::uint32_t> drillSeed;
 };

@@ -32,10 +32,18 @@ int UtcOffsetAt(std::int64_t msUtc) {
 
 CQuizRecorder::CQuizRecorder(SHooks hooks) : m_hooks(std::move(hooks)) {
     m_record.SetClock(m_hooks.now);
+    // A record of years takes seconds to bring up to date: the quiz goes on meanwhile.
+    m_record.SetUpgradeInBackground(true);
+    m_record.SetUpgradeHold(m_hooks.upgradeHold);
     // Damage found by the check is told when it is found, not at the next answer.
     m_checkPoll.setInterval(250);
     m_checkPoll.callOnTimeout([this] {
-        if (m_record.PollCheck()) {
+        const bool upgrading = m_record.IsUpgrading();
+        const bool done = m_record.PollCheck();
+        // The answers kept during an upgrade are in the file now: the figures shown follow.
+        if (upgrading && !m_record.IsUpgrading() && m_record.IsRecording() && m_hooks.recorded)
+            m_hooks.recorded();
+        if (done) {
             m_checkPoll.stop();
             Report();
         }

@@ -33,6 +33,9 @@ public:
         std::function<void(const QString& text)> report;
         // After each answer written.
         std::function<void()> recorded;
+        // Runs on the thread that brings an older record up to date, before it starts (tests
+        // hold the upgrade there).
+        std::function<void()> upgradeHold;
     };
 
     explicit CQuizRecorder(SHooks hooks);

@@ -1,20 +1,44 @@
 #include "FigureSums.h"
 
+#include "music/Level.h"
+
 #include <algorithm>
+#include <functional>
 
 namespace record {
+
+namespace {
+
+// "<column> IN (?, ...)" over the levels for which holds is true, their numbers bound: what a
+// level is, is music::Level's to say, not the query's.
+void AddLevels(SCondition& condition, const QString& column,
+               const std::function<bool(music::Level)>& holds) {
+    QStringList marks;
+    for (int number = 0; number < music::Level::kCount; ++number) {
+        if (holds(music::Level(number))) {
+            marks << "?";
+            condition.values << number;
+        }
+    }
+    condition.terms << (marks.isEmpty() ? QStringLiteral("0")
+                                        : column + " IN (" + marks.join(", ") + ")");
+}
+
+} // namespace
 
 SCondition FilterCondition(const SFilter& filter, const QString& table) {
     SCondition condition;
     const QString t = table + ".";
-    if (filter.level)
-        condition.Add(t + "level = ?", *filter.level);
+    if (filter.level) {
+        const music::Level chosen(*filter.level);
+        AddLevels(condition, t + "level", [chosen](music::Level level) { return level == chosen; });
+    }
     if (filter.mode)
         condition.Add(t + "mode = ?", *filter.mode);
     if (filter.drillsOnly)
         condition.Add(t + "drill = 1");
     if (filter.scalesOnly)
-        condition.Add(t + "level >= 4");
+        AddLevels(condition, t + "level", [](music::Level level) { return level.IsScaleOrRaga(); });
     return condition;
 }
 

@@ -2,16 +2,14 @@
 
 #include "RecordRows.h"
 #include "RecordSchema.h"
-#include "SqlErrorText.h"
+#include "SqliteFailure.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
 
@@ -21,80 +19,11 @@ namespace record {
 
 namespace {
 
-// SQLite's primary result codes that tell the learner what went wrong.
-constexpr int kPerm = 3;
-constexpr int kBusy = 5;
-constexpr int kLocked = 6;
-constexpr int kReadOnly = 8;
-constexpr int kCorrupt = 11;
-constexpr int kCantOpen = 14;
-constexpr int kNotADatabase = 26;
-
-// Waiting for another program's write: long enough at opening, short once a quiz runs, so a
-// tick is never held up for long.
-constexpr int kOpenBusyMs = 500;
-constexpr int kWriteBusyMs = 50;
-
-int PrimaryCode(const QSqlError& error) {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    return ok ? (code & 0xff) : -1;
-}
-
-bool IsDamage(const QSqlError& error) {
-    const int code = PrimaryCode(error);
-    return code == kCorrupt || code == kNotADatabase;
-}
-
-// What a failure means to the learner.
-QString Reason(const QSqlError& error) {
-    switch (PrimaryCode(error)) {
-    case kBusy:
-    case kLocked:
-        return QStringLiteral("another program is using the file");
-    case kPerm:
-    case kReadOnly:
-    case kCantOpen:
-        return QStringLiteral("the file cannot be written");
-    case kCorrupt:
-    case kNotADatabase:
-        return QStringLiteral("the file is damaged");
-    default:
-        return QStringLiteral("the file cannot be used");
-    }
-}
-
-QString Describe(const QSqlError& error) {
-    return Reason(error) + " (" + SqlErrorText(error) + ")";
-}
-
-bool Exec(QSqlDatabase& db, const QString& statement, QSqlError* failure) {
-    QSqlQuery query(db);
-    if (query.exec(statement))
-        return true;
-    *failure = query.lastError();
-    return false;
-}
-
-// The last failure of SQLite on db, asked again when a step reported only its own text.
-QSqlError LastFailure(QSqlDatabase& db) {
-    QSqlError failure = db.lastError();
-    if (!failure.isValid()) {
-        QSqlQuery probe(db);
-        probe.exec("SELECT count(*) FROM sqlite_master");
-        failure = probe.lastError();
-    }
-    return failure;
-}
-
-// A connection closed without copying its journal into the file: the file at the path is not
-// the record any more, or is damaged, and must not be written.
-void LeaveJournalOut(QSqlDatabase& db) {
+sqlite3* HandleOf(QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        if (sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData()))
-            sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    }
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(handle.constData());
+    return nullptr;
 }
 
 } // namespace
@@ -120,6 +49,11 @@ std::vector<CLearningRecord::SNotice> CLearningRecord::TakeNotices() {
 }
 
 void CLearningRecord::Close() {
+    // The answers kept while the file is brought up to date are written before it closes.
+    if (m_upgrading) {
+        m_upgrade.Wait();
+        PollUpgrade();
+    }
     // A file moved, deleted or overwritten since the last answer still gets the run.
     if (m_open)
         FollowTheFile();
@@ -129,8 +63,12 @@ void CLearningRecord::Close() {
 
 void CLearningRecord::Shut(bool checkpoint) {
     m_check.Stop();
+    m_upgrade.Wait();
+    m_upgrading = false;
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        // Before the connection goes: its close makes the last copy of the journal.
+        m_checkpointer.Stop();
         if (!checkpoint && db.isOpen())
             LeaveJournalOut(db);
         db.close();
@@ -149,6 +87,8 @@ bool CLearningRecord::Open(const QString& path, std::int64_t now) {
     m_setAside.clear();
     m_notices.clear();
     m_run.Clear();
+    m_keptRows = 0;
+    m_keptDrill.clear();
     QDir().mkpath(QFileInfo(path).absolutePath());
     return OpenAtPath(now, true);
 }
@@ -178,155 +118,44 @@ bool CLearningRecord::OpenAtPath(std::int64_t now, bool atOpening) {
     return false;
 }
 
-CLearningRecord::Opening CLearningRecord::InspectFile(QString* error) {
-    const QString inspector = m_connection + "-inspect";
-    const bool hadWal = QFileInfo::exists(m_path + "-wal");
-    const bool hadShm = QFileInfo::exists(m_path + "-shm");
-    Opening result = Opening::Opened;
-    {
-        // Read only: nothing of a file not yet known to be ours may change.
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", inspector);
-        db.setDatabaseName(m_path);
-        db.setConnectOptions("QSQLITE_OPEN_READONLY");
-        QSqlError failure;
-        QString text;
-        if (!db.open()) {
-            failure = db.lastError();
-            text = SqlErrorText(failure);
-        } else {
-            Exec(db, QString("PRAGMA busy_timeout = %1").arg(kOpenBusyMs), &failure);
-            switch (Inspect(db, &text)) {
-            case FileKind::New:
-                break;
-            case FileKind::Ours: // checked for damage once open, off this thread
-                break;
-            case FileKind::Newer:
-                text = "the file was written by a newer version of Harmovo";
-                result = Opening::Failed;
-                break;
-            case FileKind::Foreign:
-                text = "the file is not a Harmovo learning record";
-                result = Opening::Foreign;
-                break;
-            case FileKind::Unreadable:
-                failure = LastFailure(db);
-                if (!failure.isValid()) {
-                    text = "the file cannot be used (" + text + ")";
-                    result = Opening::Failed;
-                }
-                break;
-            }
-        }
-        if (result == Opening::Opened && failure.isValid()) {
-            *error = Reason(failure) + " (" + text + ")";
-            result = IsDamage(failure) ? Opening::Damaged : Opening::Failed;
-        } else if (result != Opening::Opened) {
-            *error = text;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(inspector);
-    // The journals the reading made beside a file that will not be opened are not its own.
-    if (result == Opening::Foreign || result == Opening::Damaged) {
-        if (!hadWal && QFileInfo(m_path + "-wal").size() == 0)
-            QFile::remove(m_path + "-wal");
-        if (!hadShm)
-            QFile::remove(m_path + "-shm");
-    }
-    return result;
-}
-
-CLearningRecord::Opening CLearningRecord::OpenFile(QString* error) {
+Opening CLearningRecord::OpenFile(QString* error) {
     Shut(true);
     if (QFileInfo(m_path).size() > 0) {
-        const Opening inspected = InspectFile(error);
+        const Opening inspected = InspectRecordFile(m_path, m_connection + "-inspect", error);
         if (inspected != Opening::Opened)
             return inspected;
     }
-    // The connection's handles are gone before Shut removes it.
-    const Opening opened = [&] {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_connection);
-        db.setDatabaseName(m_path);
-        QSqlError failure;
-        bool ok = db.open();
-        if (!ok)
-            failure = db.lastError();
-        // WAL with NORMAL sync survives the program being killed; a commit is one append to
-        // the journal.
-        ok = ok && Exec(db, QString("PRAGMA busy_timeout = %1").arg(kOpenBusyMs), &failure) &&
-             Exec(db, "PRAGMA journal_mode = WAL", &failure) &&
-             Exec(db, "PRAGMA synchronous = NORMAL", &failure) &&
-             Exec(db, "PRAGMA foreign_keys = ON", &failure);
-        if (ok) {
-            QString migrationError;
-            switch (Migrate(db, &migrationError)) {
-            case MigrationResult::Current:
-                break;
-            case MigrationResult::Newer: // another Harmovo migrated it since the inspection
-                *error = "the file was written by a newer version of Harmovo";
-                return Opening::Failed;
-            case MigrationResult::Failed:
-                ok = false;
-                failure = LastFailure(db);
-                if (!failure.isValid()) {
-                    *error = "the file cannot be used (" + migrationError + ")";
-                    return Opening::Failed;
-                }
-                break;
-            }
-        }
-        // A write now, undone at once, tells a read-only or locked file at start-up rather
-        // than at the first answer (taking the write lock alone succeeds on a read-only file).
-        ok = ok && Exec(db, "BEGIN IMMEDIATE", &failure) &&
-             Exec(db, QString("PRAGMA user_version = %1").arg(kVersion), &failure) &&
-             Exec(db, "ROLLBACK", &failure) &&
-             Exec(db, QString("PRAGMA busy_timeout = %1").arg(kWriteBusyMs), &failure);
-        if (!ok) {
-            *error = Describe(failure);
-            return IsDamage(failure) ? Opening::Damaged : Opening::Failed;
-        }
-        // The mark into the file's own header now, not only into the journal: the check that
-        // the file at the path is still ours reads the header.
-        QSqlError ignored;
-        Exec(db, "PRAGMA wal_checkpoint(PASSIVE)", &ignored);
-        return Opening::Opened;
-    }();
+    bool upgradeLater = false;
+    const Opening opened = OpenForWriting(m_path, m_connection, m_upgradeInBackground, &upgradeLater, error);
     if (opened != Opening::Opened) {
         Shut(true);
         return opened;
     }
+    m_open = true;
+    if (upgradeLater) {
+        m_upgrading = true;
+        m_upgrade.Start(m_path, m_upgradeHold);
+    } else {
+        Opened();
+    }
+    return Opening::Opened;
+}
+
+void CLearningRecord::Opened() {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // The mark into the file's own header now, not only into the journal: the check that
+    // the file at the path is still ours reads the header.
+    QSqlError ignored;
+    Exec(db, "PRAGMA wal_checkpoint(PASSIVE)", &ignored);
+    if (sqlite3* handle = HandleOf(db))
+        m_checkpointer.Start(handle, m_path, m_checkpointPages);
     m_identity.Take(m_path);
     m_check.Start(m_path);
-    m_open = true;
-    return Opening::Opened;
 }
 
 bool CLearningRecord::SetFileAside(std::int64_t now, const QString& why, QString* error) {
     Shut(false);
-    const QFileInfo info(m_path);
-    const QString stamp =
-        QDateTime::fromMSecsSinceEpoch(now, Qt::UTC).toString("yyyy-MM-dd-HHmmss");
-    const QString stem =
-        info.absolutePath() + "/" + info.completeBaseName() + "-" + why + "-" + stamp;
-    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
-    // A name no file has, with its journals' names free too: nothing is ever overwritten.
-    QString target;
-    for (int n = 1;; ++n) {
-        target = stem + (n > 1 ? QString("-%1").arg(n) : QString()) + suffix;
-        if (!QFileInfo::exists(target) && !QFileInfo::exists(target + "-wal") &&
-            !QFileInfo::exists(target + "-shm"))
-            break;
-    }
-    if (!QFile::rename(m_path, target)) {
-        *error = "cannot rename it to " + target;
-        return false;
-    }
-    for (const char* journal : {"-wal", "-shm", "-journal"}) {
-        if (QFileInfo::exists(m_path + journal))
-            QFile::rename(m_path + journal, target + journal);
-    }
-    m_setAside = target;
-    return true;
+    return record::SetFileAside(m_path, now, why, &m_setAside, error);
 }
 
 bool CLearningRecord::Fail(const QString& what, const QString& error) {
@@ -337,6 +166,10 @@ bool CLearningRecord::Fail(const QString& what, const QString& error) {
 }
 
 bool CLearningRecord::PollCheck() {
+    if (m_upgrading && !PollUpgrade())
+        return false;
+    if (!m_open && !m_check.HasEnded())
+        return true; // the record stopped (the upgrade failed): nothing left to act on
     QString words;
     const std::optional<bool> damaged = m_check.TakeResult(&words);
     if (!damaged)
@@ -352,6 +185,10 @@ bool CLearningRecord::PollCheck() {
 }
 
 void CLearningRecord::FinishCheck() {
+    if (m_upgrading) {
+        m_upgrade.Wait();
+        PollUpgrade();
+    }
     m_check.Wait();
     PollCheck();
 }
@@ -401,6 +238,7 @@ bool CLearningRecord::Recover(Cause cause, QString* error) {
     } else {
         if (QSqlDatabase::contains(m_connection)) {
             QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            m_checkpointer.Stop(); // it holds the connection's handle
             LeaveJournalOut(db);
             db.close();
         }
@@ -425,6 +263,69 @@ bool CLearningRecord::Recover(Cause cause, QString* error) {
     return false;
 }
 
+bool CLearningRecord::PollUpgrade() {
+    const std::optional<CRecordUpgrade::SResult> result = m_upgrade.TakeResult();
+    if (!result)
+        return false;
+    m_upgrading = false;
+    if (!m_open)
+        return true;
+    QString error;
+    switch (result->outcome) {
+    case CRecordUpgrade::Outcome::Done: {
+        // Whatever steps are left are quick; the mark goes on with them.
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (Migrate(db, &error) != MigrationResult::Current) {
+            m_problem = "the file could not be brought up to date (" + error + ")";
+            m_open = false;
+            return true;
+        }
+        Opened();
+        if (!WriteKept(true, &error)) {
+            m_problem = "the answers given while it was brought up to date could not be "
+                        "recorded: " + error;
+            m_open = false;
+        }
+        break;
+    }
+    case CRecordUpgrade::Outcome::Damaged:
+        if (!Recover(Cause::Damaged, &error)) {
+            m_problem = "the file is damaged (" + result->words + "); " + error;
+            m_open = false;
+            break;
+        }
+        // The run's answers are in the new record; the drill's states follow.
+        WriteKept(false, &error);
+        break;
+    case CRecordUpgrade::Outcome::Failed:
+        m_problem = "the file could not be brought up to date: " + result->words;
+        m_open = false;
+        break;
+    }
+    return true;
+}
+
+bool CLearningRecord::WriteKept(bool rows, QString* error) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlError failure;
+    bool ok = Exec(db, "BEGIN", &failure) && (!rows || m_run.WriteAll(db, &failure));
+    for (const auto& [level, state] : m_keptDrill)
+        ok = ok && record::KeepDrillState(db, level, state, &failure);
+    ok = ok && Exec(db, "COMMIT", &failure);
+    if (ok) {
+        m_keptDrill.clear();
+        return true;
+    }
+    QSqlError ignored;
+    Exec(db, "ROLLBACK", &ignored);
+    // Recover writes the run's rows into a new record; the drill's states follow.
+    if (IsDamage(failure) && Recover(Cause::Damaged, error))
+        return WriteKept(false, error);
+    if (error->isEmpty())
+        *error = Describe(failure);
+    return false;
+}
+
 bool CLearningRecord::Write(const QString& what, const std::function<bool(QSqlError*)>& write) {
     if (!m_open)
         return false;
@@ -444,6 +345,8 @@ bool CLearningRecord::Write(const QString& what, const std::function<bool(QSqlEr
 }
 
 std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
+    if (m_upgrading && !PollUpgrade())
+        return m_run.Quiz(quiz, ++m_keptRows);
     std::optional<std::int64_t> id;
     Write("a quiz could not be recorded", [&](QSqlError* failure) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -458,6 +361,8 @@ std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
 
 std::optional<std::int64_t> CLearningRecord::AddQuestion(std::int64_t quizId, int number,
                                                          const Notes& notes, const QString& name) {
+    if (m_upgrading && !PollUpgrade())
+        return m_run.Question(quizId, number, notes, name, ++m_keptRows);
     std::optional<std::int64_t> id;
     Write("a question could not be recorded", [&](QSqlError* failure) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -472,6 +377,10 @@ std::optional<std::int64_t> CLearningRecord::AddQuestion(std::int64_t quizId, in
 
 bool CLearningRecord::AddAttempt(std::int64_t quizId, const SAttempt& attempt,
                                  const SQuizScore& soFar) {
+    if (m_upgrading && !PollUpgrade()) {
+        m_run.Attempt(quizId, attempt, soFar);
+        return true;
+    }
     return Write("an answer could not be recorded", [&](QSqlError* failure) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         SAttempt row = attempt;
@@ -490,6 +399,10 @@ bool CLearningRecord::AddAttempt(std::int64_t quizId, const SAttempt& attempt,
 }
 
 bool CLearningRecord::KeepDrillState(int level, const QByteArray& state) {
+    if (m_upgrading && !PollUpgrade()) {
+        m_keptDrill[level] = state;
+        return true;
+    }
     return Write("the drill's progress could not be recorded", [&](QSqlError* failure) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         return record::KeepDrillState(db, level, state, failure);
@@ -497,6 +410,10 @@ bool CLearningRecord::KeepDrillState(int level, const QByteArray& state) {
 }
 
 bool CLearningRecord::EndQuiz(std::int64_t quizId, std::int64_t endedAt, const SQuizScore& final) {
+    if (m_upgrading && !PollUpgrade()) {
+        m_run.End(quizId, endedAt, final);
+        return true;
+    }
     return Write("the end of a quiz could not be recorded", [&](QSqlError* failure) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (!UpdateScore(db, m_run.QuizRow(quizId), final, endedAt, failure))

@@ -13,16 +13,26 @@
 // A file that cannot serve otherwise (locked, read-only, written by a newer Harmovo) never
 // stops a quiz: Open or the failing write returns false, Problem() says why, and every later
 // call does nothing until the next Open. GUI thread only (one connection, no lock).
+//
+// A record of an older version is brought up to date as it opens; in the background if the
+// caller asks (building the summaries reads every answer, seconds on a record of years): the
+// answers given meanwhile are then kept in memory and written as soon as it is done, or when
+// the record closes. The journal is copied into the file on
+// a thread of its own too: an answer's commit only appends to the journal.
 
+#include "Checkpointer.h"
 #include "DamageCheck.h"
+#include "RecordFile.h"
 #include "RecordIdentity.h"
 #include "RecordTypes.h"
+#include "RecordUpgrade.h"
 #include "RunRows.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -71,8 +81,21 @@ public:
     // seconds on a large record). PollCheck acts on its result once it is in (damage: set
     // aside, the run moved to a new record) and tells whether it is; each write polls too.
     // FinishCheck waits for the result and acts on it.
+    // An upgrade under way is polled alike, before the check (which follows it).
     bool PollCheck();
     void FinishCheck();
+    // An upgrade that reads every answer runs on a thread of its own (the window's choice;
+    // Open otherwise returns with the file up to date).
+    void SetUpgradeInBackground(bool background) { m_upgradeInBackground = background; }
+    // The file is being brought up to date: answers are kept until it is done.
+    bool IsUpgrading() const { return m_upgrading; }
+    // Runs on the upgrade's thread before it starts (tests hold the upgrade there).
+    void SetUpgradeHold(std::function<void()> hold) { m_upgradeHold = std::move(hold); }
+    // Journal pages that start a copy into the file (smaller in tests), and a wait for the
+    // copies asked so far.
+    void SetCheckpointPages(int pages) { m_checkpointPages = pages; }
+    void WaitForCheckpoints() { m_checkpointer.WaitIdle(); }
+    int Checkpoints() const { return m_checkpointer.Copies(); }
 
     // Each returns the new row's id, or none when the record cannot serve.
     std::optional<std::int64_t> BeginQuiz(const SQuizStart& quiz);
@@ -85,12 +108,12 @@ public:
     bool KeepDrillState(int level, const QByteArray& state);
 
 private:
-    enum class Opening { Opened, Damaged, Foreign, Failed };
     enum class Cause { Damaged, Replaced, Overwritten };
 
     bool OpenAtPath(std::int64_t now, bool atOpening);
     Opening OpenFile(QString* error);
-    Opening InspectFile(QString* error);
+    // The last of opening once the file is at the current version.
+    void Opened();
     // Closes the connection; checkpoint false leaves the journal out of the file.
     void Shut(bool checkpoint);
     bool SetFileAside(std::int64_t now, const QString& why, QString* error);
@@ -105,6 +128,11 @@ private:
     // Leaves the file open, starts again on what the path holds and writes the run's rows
     // into it.
     bool Recover(Cause cause, QString* error);
+    // Acts on the upgrade's end, once it is in: the answers kept meanwhile written, or the
+    // damaged file set aside. False while it runs.
+    bool PollUpgrade();
+    // rows: the run's rows too (not yet written anywhere).
+    bool WriteKept(bool rows, QString* error);
 
     QString m_connection;
     QString m_path;
@@ -114,6 +142,14 @@ private:
     std::function<std::int64_t()> m_clock;
     CRecordIdentity m_identity;
     CDamageCheck m_check;
+    CCheckpointer m_checkpointer;
+    int m_checkpointPages = CCheckpointer::kPages;
+    CRecordUpgrade m_upgrade;
+    std::function<void()> m_upgradeHold;
+    bool m_upgradeInBackground = false;
+    bool m_upgrading = false;
+    std::int64_t m_keptRows = 0;          // stand-in row ids of the rows kept while upgrading
+    std::map<int, QByteArray> m_keptDrill; // the drill's states kept meanwhile, by level
     CRunRows m_run;
     std::vector<SNotice> m_notices;
 };

@@ -23,6 +23,8 @@ namespace {
 
 // A read waits this long for a writer's checkpoint before it gives up.
 constexpr int kBusyMs = 200;
+// The first version whose answers hold every column the figures read (the scales' names).
+constexpr int kAnswersReadFrom = 3;
 
 // The quiz "q" has at least one answer, as the answers themselves tell.
 constexpr char kHasAnswers[] = "EXISTS(SELECT 1 FROM questions qu"
@@ -63,7 +65,11 @@ SSummary SummaryOf(const QString& name, const SFilter& filter) {
 
 CStatisticsQuery::CStatisticsQuery(const QString& path, Source source)
     : m_record(std::make_unique<CReadOnlyRecord>(path, "harmovo-statistics", kBusyMs)),
-      m_source(source) {}
+      m_source(source) {
+    // A record still being brought up to date has no summaries yet: its answers are read.
+    if (!m_record->HasTables() && m_record->Version() >= kAnswersReadFrom)
+        m_source = Source::Answers;
+}
 
 CStatisticsQuery::~CStatisticsQuery() = default;
 
@@ -96,7 +102,8 @@ bool CStatisticsQuery::Run(QSqlQuery& query, const QString& sql, const QVariantL
 }
 
 bool CStatisticsQuery::CanRead() const {
-    return m_record->HasTables();
+    return m_record->HasTables() ||
+           (m_source == Source::Answers && m_record->Version() >= kAnswersReadFrom);
 }
 
 QString CStatisticsQuery::Answered() const {

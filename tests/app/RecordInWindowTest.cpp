@@ -4,6 +4,7 @@
 
 #include "app/LinkLabel.h"
 #include "stats/StatisticsDlg.h"
+#include "tests/record/OldRecord.h"
 #include "tests/record/RecordReader.h"
 
 #include <QAction>
@@ -184,6 +185,49 @@ TEST_F(RecordInWindowTest, TheStatisticsWindowFollowsTheQuiz) {
     // File | Exit closes it with the main window.
     Trigger("actionExit");
     EXPECT_FALSE(statistics->isVisible());
+}
+
+// An older record is brought up to date on a thread as the window starts: the quiz answers
+// meanwhile; then its answers are in the file, the summaries agree with the answers and the
+// Statistics window, opened during the upgrade, shows them all.
+TEST_F(RecordInWindowTest, AnOlderRecordIsBroughtUpToDateWhileTheQuizGoesOn) {
+    ASSERT_TRUE(MakeVersion3Record(m_recordPath, 100, m_now - 300 * 3'600'000LL));
+    CUpgradeHold hold;
+    m_upgradeHold = hold.Hook();
+    Open();
+    ASSERT_TRUE(AskFirstQuestion());
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            PressEnter();
+            ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+        }
+        Answer(CurrentNote());
+        ASSERT_TRUE(InState(SessionState::RightAnswer));
+    }
+    Trigger("actionStatistics");
+    auto* statistics = Window().findChild<CStatisticsDlg*>();
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_EQ(Read("PRAGMA user_version"), (Rows{{"3"}}));
+    EXPECT_EQ(Read("SELECT count(*) FROM attempts"), (Rows{{"2600"}}));
+
+    hold.Release();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Read("SELECT count(*) FROM attempts") == Rows{{"2603"}}; }, 60000));
+    EXPECT_EQ(Read("PRAGMA user_version"), (Rows{{QString::number(record::kVersion)}}));
+    EXPECT_EQ(Read("SELECT count(*), sum(answers) FROM quizzes"), (Rows{{"101", "2603"}}));
+    for (const SSummaryCheck& check : SummaryChecks()) {
+        SCOPED_TRACE(check.name);
+        EXPECT_EQ(Read(check.kept), Read(check.fromAnswers));
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !statistics->IsReading() &&
+                   statistics->CurrentPage() == CStatisticsDlg::Page::Figures;
+        },
+        60000));
+    // Every question: the 2,000 of the older record and the 3 asked during the upgrade.
+    EXPECT_EQ(statistics->findChild<QLabel*>("questionsValue")->text(), "2003");
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 } // namespace

@@ -59,6 +59,7 @@ protected:
         options.recordPath = m_recordPath;
         options.clock = [this] { return m_now; };
         options.drillSeed = 1;
+        options.recordUpgradeHold = m_upgradeHold;
         m_window = std::make_unique<CHarmovoDlg>(*m_store, options);
         m_window->Initialize();
         return *m_window;
@@ -126,6 +127,7 @@ protected:
     QString m_storePath = m_dir.filePath("harmovo.conf"); // the settings file of every store
     QString m_recordPath = m_dir.filePath("record.sqlite"); // the learning record
     std::int64_t m_now = 1'800'000'000'000;                // the record's clock, ms UTC
+    std::function<void()> m_upgradeHold; // holds the upgrade of an older record
     platform::CMessageBoxRecorder m_boxes;
     midi::CLoopbackMIDI* m_loopback = nullptr;
     std::unique_ptr<midi::CMIDISystem> m_system;
