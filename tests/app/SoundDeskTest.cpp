@@ -2,8 +2,8 @@
 // run from every path that sends, a keyboard's notes echoed on their own thread and handed to
 // the GUI thread once, garbage from the input told, and the drone kept quiet once the program
 // is closing.
-#include "app/Settings.h"
 #include "app/SoundDesk.h"
+#include "app/Settings.h"
 #include "midi/LoopbackMIDI.h"
 #include "midi/MIDISystem.h"
 #include "midi/ScopedMIDISystem.h"
@@ -29,8 +29,8 @@ constexpr auto kRunTail = "\nThe piano and the quiz go on, without sound until t
 class SoundDeskTest : public ::testing::Test {
 protected:
     SoundDeskTest() {
-        m_system = midi::CLoopbackMIDI::CreateSystem({"Loopback Out A"}, {"Loopback In A"},
-                                                     m_loopback);
+        m_system =
+            midi::CLoopbackMIDI::CreateSystem({"Loopback Out A"}, {"Loopback In A"}, m_loopback);
         m_installed = std::make_unique<midi::CScopedMIDISystem>(*m_system);
         m_desk = std::make_unique<CSoundDesk>(m_owner);
         m_desk->OpenStored(CSettings());
