@@ -1,5 +1,5 @@
 #pragma once
-// The window's MIDI devices over their life: opened at start-up as the settings name them
+// The sound desk's MIDI devices over their life: opened at start-up as the settings name them
 // (by name first, so a port that moved in the list is still found), reopened through "MIDI
 // Devices", closed with one box when their MIDI server stops under them, and written back to
 // the settings at close. GUI thread only; the loss is handed over from the driver's thread.
@@ -22,8 +22,9 @@ class CMIDISystem;
 
 class CDeviceManager {
 public:
-    // resendInstrument sends the selected instrument's program change to the output. Loss is
-    // listened for on the installed MIDI system from now until destruction.
+    // window: the boxes' owner, and what the loss is handed over through. resendInstrument
+    // sends the selected instrument's program change to the output. Loss is listened for on
+    // the installed MIDI system from now until destruction.
     CDeviceManager(QWidget& window, midi::CMIDIOutDevice& output, midi::CMIDIInDevice& input,
                    std::function<void()> resendInstrument);
     ~CDeviceManager();

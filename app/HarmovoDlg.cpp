@@ -2,7 +2,6 @@
 
 #include "AboutDlg.h"
 #include "AppResources.h"
-#include "DeviceManager.h"
 #include "DroneVolumeMenu.h"
 #include "FullNameList.h"
 #include "GeneralMidi.h"
@@ -14,10 +13,6 @@
 #include "QuizRecorder.h"
 #include "Settings.h"
 #include "WeakNotesDrill.h"
-#include "midi/BuiltInSynthDriver.h"
-#include "midi/MIDIOutException.h"
-#include "midi/MIDISystem.h"
-#include "midi/ShortMsg.h"
 #include "music/Level.h"
 #include "music/NoteNames.h"
 #include "piano/MIDIKeyboard.h"
@@ -47,7 +42,6 @@ namespace {
 constexpr int kTickMs = 500;
 constexpr std::uint8_t kNoteOn = 0x90;
 constexpr std::uint8_t kNoteOff = 0x80;
-constexpr std::uint8_t kProgramChange = 0xC0;
 constexpr std::uint8_t kVelocity = 127;
 constexpr int kEnterKey = 13;
 
@@ -67,7 +61,8 @@ void ShowSettingsNotSaved(QWidget* owner, const QString& file) {
 
 CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::HarmovoDlg>()), m_options(std::move(options)),
-      m_settings(settings), m_session(m_link), m_player(m_link, m_outDevice) {
+      m_settings(settings), m_desk(std::make_unique<CSoundDesk>(*this)), m_session(m_link),
+      m_player(m_link, m_desk->OutDevice()) {
     InitHarmovoResources();
     m_ui->setupUi(this);
     // The layout was drawn for a narrow dialog font: a semi-condensed face keeps every text
@@ -100,11 +95,11 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
             m_ui->sharpKeyLabel4});
     m_quiz = std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_choices);
     m_quiz->FillCandidates();
-    m_devices = std::make_unique<CDeviceManager>(*this, m_outDevice, m_inDevice,
-                                                 [this] { SendProgramChange(); });
+    connect(m_desk.get(), &CSoundDesk::NotePlayed, this, &CHarmovoDlg::PlayIncoming);
+    connect(m_desk.get(), &CSoundDesk::TuningOfferChanged, this, &CHarmovoDlg::ShowTuningOffer);
     CQuizRecorder::SHooks hooks;
     hooks.context = [this] {
-        return CQuizRecorder::SContext{Mode(), m_choices.Instrument(), m_devices->OutputName()};
+        return CQuizRecorder::SContext{Mode(), m_choices.Instrument(), m_desk->OutputName()};
     };
     hooks.recorded = [this] {
         if (m_statistics) {
@@ -139,11 +134,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
         QMetaObject::invokeMethod(
             this, [this, playback] { RaisePlayed(playback); }, Qt::QueuedConnection);
     });
-    m_player.SetSendErrorNotifier([this](const std::string& text) {
-        QMetaObject::invokeMethod(
-            this, [this, text] { ReportOutputError(QString::fromStdString(text)); },
-            Qt::QueuedConnection);
-    });
+    m_player.SetSendErrorNotifier(m_desk->OutputErrorNotifier());
 
     m_tickTimer.setInterval(kTickMs);
     connect(&m_tickTimer, &QTimer::timeout, this, &CHarmovoDlg::Tick);
@@ -156,14 +147,13 @@ CHarmovoDlg::~CHarmovoDlg() {
     // The piano's last calls (the releases and notes of keys held, told as it loses the focus)
     // come now, while this window is whole, not from the base class's destructor.
     hide();
-    m_drone.Stop();
+    m_desk->Silence();
     m_session.RemoveObserver(m_recorder.get());
     m_session.RemoveObserver(m_drill.get());
     // Nothing may call back into this window once it starts to go: end the player, then the
     // input, before any member is destroyed.
     m_player.Quit();
-    m_inDevice.Close();
-    m_outDevice.Close();
+    m_desk->CloseDevices();
 }
 
 CMIDIKeyboard& CHarmovoDlg::Piano() {
@@ -188,12 +178,16 @@ void CHarmovoDlg::ConnectCommands() {
             [this] { OnModeCommand(music::Naming::Western); });
     connect(m_ui->actionNoteColor, &QAction::triggered, this, &CHarmovoDlg::OnNoteColor);
     connect(m_ui->actionSa, &QAction::triggered, this, &CHarmovoDlg::OnSa);
-    m_droneVolume = new CDroneVolumeMenu(*m_ui->menuPreferences, *m_ui->actionDrone, m_drone, this);
+    m_droneVolume =
+        new CDroneVolumeMenu(*m_ui->menuPreferences, *m_ui->actionDrone, m_desk->Drone(), this);
     connect(m_droneVolume, &CDroneVolumeMenu::chosen, this, [this] {
         m_choices.SetDroneVolume(m_droneVolume->Step());
         Piano().setFocus();
     });
-    connect(m_ui->actionMidiDevices, &QAction::triggered, this, &CHarmovoDlg::OnMidiDevices);
+    connect(m_ui->actionMidiDevices, &QAction::triggered, this, [this] {
+        m_desk->ChooseDevices();
+        Piano().setFocus();
+    });
     connect(m_ui->actionHowDoI, &QAction::triggered, this,
             [this] { OnHelp(CHelpLauncher::kHowItWorks); });
     connect(m_ui->actionKeyBindings, &QAction::triggered, this,
@@ -273,7 +267,7 @@ void CHarmovoDlg::ConnectChoices() {
             const QSignalBlocker quiet(m_ui->instrumentList);
             m_ui->instrumentList->setCurrentIndex(m_choices.Instrument());
         }
-        SendProgramChange();
+        m_desk->SetProgram(m_choices.Instrument());
     });
     // A quiz under way keeps its Sa and ragas; the next one takes the choice.
     c.Follow({Choice::Sa, Choice::AllRagas}, this, [this] {
@@ -297,9 +291,9 @@ void CHarmovoDlg::Initialize() {
     // A device that fails is reported and the rest of the start-up goes on, so the quiz and
     // the settings keep working without it.
     if (m_options.openDevicesWhenShown)
-        m_devicesToOpen = std::make_unique<CSettings>(stored);
+        m_desk->OpenStoredWhenShown(stored);
     else
-        m_devices->OpenStored(stored, *this);
+        m_desk->OpenStored(stored);
 
     // Every follower takes its stored choice; the drone starts at the end.
     m_choices.Load(m_settings);
@@ -322,23 +316,6 @@ void CHarmovoDlg::Initialize() {
     piano.setFocus();
 }
 
-bool CHarmovoDlg::event(QEvent* event) {
-    if (event->type() == QEvent::Paint && m_devicesToOpen) {
-        // After this paint has reached the screen.
-        QMetaObject::invokeMethod(this, &CHarmovoDlg::OpenDevices, Qt::QueuedConnection);
-    }
-    return QMainWindow::event(event);
-}
-
-void CHarmovoDlg::OpenDevices() {
-    if (!m_devicesToOpen)
-        return;
-    const std::unique_ptr<CSettings> stored = std::move(m_devicesToOpen);
-    m_devices->OpenStored(*stored, *this);
-    SendProgramChange();
-    ApplyTuning();
-}
-
 void CHarmovoDlg::Tick() {
     m_quiz->Tick();
 }
@@ -355,7 +332,7 @@ void CHarmovoDlg::Shutdown() {
     // File | Exit ends the program even while the Statistics window is open.
     if (m_statistics)
         m_statistics->close();
-    m_drone.Stop();
+    m_desk->Silence();
     m_player.Quit();
     m_tickTimer.stop();
     OnStop();
@@ -364,7 +341,7 @@ void CHarmovoDlg::Shutdown() {
 
 void CHarmovoDlg::SaveSettings() {
     CSettings values;
-    m_devices->Store(values);
+    m_desk->Store(values);
     values.m_strScore = QString::fromStdString(m_session.GetScoreLine());
     m_choices.Save(m_settings);
     if (!values.Save(m_settings, m_session.QuestionCount() > 0))
@@ -483,38 +460,23 @@ void CHarmovoDlg::OnSa() {
 }
 
 void CHarmovoDlg::ApplyDrone() {
-    if (m_choices.Drone() && !m_bShutDown)
-        m_drone.Start(m_choices.Sa()); // or moves a drone already sounding to the tonic
-    else
-        m_drone.Stop();
+    m_desk->SetDrone(m_choices.Drone(), m_choices.Sa());
 }
 
 void CHarmovoDlg::ApplyTuning() {
-    const bool builtIn = m_devices->OutputName() == midi::CBuiltInSynthDriver::kName &&
-                         m_outDevice.GetState() == midi::CMIDIOutDevice::State::Opened;
-    const bool offered = m_choices.Naming() == music::Naming::Carnatic && builtIn;
-    m_ui->actionJustIntonation->setEnabled(offered);
-    m_ui->actionJustIntonation->setStatusTip(
-        offered   ? "Tunes the built-in synthesizer so that each svara is its pure ratio above Sa"
-        : builtIn ? "Just intonation is tuned to Sa: choose Carnatic Mode to use it"
-                  : "Only the Built-in Synthesizer can be retuned: other MIDI devices stay "
-                    "equal-tempered");
-    midi::CBuiltInSynthDriver* synth = midi::CMIDISystem::Current().BuiltInSynth();
-    if (synth == nullptr)
-        return;
-    const std::optional<int> tuning =
-        offered && m_choices.JustIntonation() ? std::optional<int>(m_choices.Sa()) : std::nullopt;
-    if (!synth->SetJustIntonation(tuning) && !m_bTuningErrorShown) {
-        m_bTuningErrorShown = true;
-        ShowError(this, "The built-in synthesizer refused to retune (just intonation). It goes "
-                        "on sounding equal-tempered; everything else works as before.");
-    }
+    m_desk->SetJustIntonation(m_choices.JustIntonation(), m_choices.Spelling());
 }
 
-void CHarmovoDlg::OnMidiDevices() {
-    m_devices->Choose();
-    ApplyTuning();
-    Piano().setFocus();
+void CHarmovoDlg::ShowTuningOffer(CSoundDesk::TuningOffer offer) {
+    using Offer = CSoundDesk::TuningOffer;
+    m_ui->actionJustIntonation->setEnabled(offer == Offer::Offered);
+    m_ui->actionJustIntonation->setStatusTip(
+        offer == Offer::Offered
+            ? "Tunes the built-in synthesizer so that each svara is its pure ratio above Sa"
+        : offer == Offer::NeedsCarnatic
+            ? "Just intonation is tuned to Sa: choose Carnatic Mode to use it"
+            : "Only the Built-in Synthesizer can be retuned: other MIDI devices stay "
+              "equal-tempered");
 }
 
 void CHarmovoDlg::OnHelp(const char* anchor) {
@@ -561,44 +523,13 @@ void CHarmovoDlg::OnInstrumentChanged(int program) {
     Piano().setFocus();
 }
 
-void CHarmovoDlg::SendProgramChange() {
-    const int program = m_ui->instrumentList->currentIndex();
-    if (program < 0)
-        return;
-    try {
-        midi::CShortMsg(kProgramChange, static_cast<std::uint8_t>(program), 0).SendTo(m_outDevice);
-    } catch (const midi::CMIDIOutException& e) {
-        ReportOutputError(e.what());
-    }
-}
-
-void CHarmovoDlg::SendNote(std::uint8_t status, std::uint8_t note, std::uint8_t velocity) {
-    try {
-        midi::CShortMsg(status, note, velocity).SendTo(m_outDevice);
-        m_bOutputErrorShown = false;
-    } catch (const midi::CMIDIOutException& e) {
-        ReportOutputError(e.what());
-    }
-}
-
-void CHarmovoDlg::ReportOutputError(const QString& text) {
-    // One box for a run of refused sends, not one per note.
-    if (m_bOutputErrorShown)
-        return;
-    m_bOutputErrorShown = true;
-    ShowError(this, text + "\nThe piano and the quiz go on, without sound until the MIDI "
-                           "output works again (Preferences | MIDI Devices).");
-}
-
 void CHarmovoDlg::OnNoteOn(CPianoCtrl* /*sender*/, unsigned char note) {
-    if (!m_playingIncoming)
-        SendNote(kNoteOn, note, kVelocity);
+    m_desk->SendNote(kNoteOn, note, kVelocity);
     m_quiz->OnNotePlayed(note);
 }
 
 void CHarmovoDlg::OnNoteOff(CPianoCtrl* /*sender*/, unsigned char note) {
-    if (!m_playingIncoming)
-        SendNote(kNoteOff, note, 0);
+    m_desk->SendNote(kNoteOff, note, 0);
     m_quiz->OnNoteReleased();
     Piano().setFocus();
 }
@@ -621,59 +552,12 @@ void CHarmovoDlg::OnKeyUp(CPianoCtrl* /*sender*/, unsigned nChar, unsigned /*nRe
         m_quiz->OnEnter();
 }
 
-void CHarmovoDlg::ReceiveLongMsg(const std::uint8_t*, std::uint32_t, std::uint32_t) {}
-
-void CHarmovoDlg::OnLongMsgError(const std::uint8_t*, std::uint32_t, std::uint32_t) {}
-
-void CHarmovoDlg::ReceiveShortMsg(std::uint32_t msg, std::uint32_t /*timestamp*/) {
-    const std::uint8_t command = msg & 0xF0;
-    const std::uint8_t note = (msg >> 8) & 0xFF;
-    const std::uint8_t velocity = (msg >> 16) & 0xFF;
-    // Notes outside the piano are ignored, so they never raise the piano's own box.
-    if ((command != kNoteOn && command != kNoteOff) || note < CPianoCtrl::kLowNote ||
-        note > CPianoCtrl::kHighNote)
-        return;
-    const bool on = command == kNoteOn && velocity > 0;
-    // The echo sounds here, on the input thread, without waiting for the GUI thread; the
-    // output device is safe to use from any thread. Only the key, the quiz and any error box
-    // are handed over.
-    QString refusal;
-    try {
-        midi::CShortMsg(on ? kNoteOn : kNoteOff, note, on ? kVelocity : 0).SendTo(m_outDevice);
-    } catch (const midi::CMIDIOutException& e) {
-        refusal = e.what();
-    }
-    QMetaObject::invokeMethod(
-        this, [this, on, note, refusal] { PlayIncoming(on, note, refusal); }, Qt::QueuedConnection);
-}
-
-void CHarmovoDlg::OnShortMsgError(std::uint32_t /*msg*/, std::uint32_t /*timestamp*/) {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // A stream of garbage shows one box at a time, not a pile of them.
-            if (m_bShowingInputError)
-                return;
-            m_bShowingInputError = true;
-            ShowError(this, "An illegal MIDI short message was received.");
-            m_bShowingInputError = false;
-        },
-        Qt::QueuedConnection);
-}
-
-void CHarmovoDlg::PlayIncoming(bool on, std::uint8_t note, const QString& refusal) {
-    if (refusal.isEmpty())
-        m_bOutputErrorShown = false;
-    else
-        ReportOutputError(refusal);
+void CHarmovoDlg::PlayIncoming(bool on, std::uint8_t note) {
     CMIDIKeyboard& piano = Piano();
-    // Sounded already: the listener only lights the key and takes the note for the quiz.
-    m_playingIncoming = true;
     if (on)
         piano.NoteOn(note, piano.GetNoteColor());
     else
         piano.NoteOff(note);
-    m_playingIncoming = false;
 }
 
 void CHarmovoDlg::RaisePlayed(std::uint64_t playback) {

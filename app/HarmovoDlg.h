@@ -1,18 +1,14 @@
 #pragma once
-// Harmovo's main window: owns the piano, the MIDI devices, the question player and the quiz,
+// Harmovo's main window: owns the piano, the sound desk, the question player and the quiz,
 // routes every command, runs the 500 ms tick and remembers the settings when it closes. The
 // learner's choices are one object whose changes everything that shows or sounds them follows.
-// Notes from the MIDI input thread and the end of each playback are handed over to the GUI
-// thread; everything here runs there.
+// The end of each playback is handed over to the GUI thread; everything here runs there.
 
 #include "Choices.h"
 #include "events/Event.h"
-#include "midi/MIDIInDevice.h"
-#include "midi/MIDIOutDevice.h"
-#include "midi/MIDIReceiver.h"
+#include "SoundDesk.h"
 #include "music/Naming.h"
 #include "piano/PianoCtrlListener.h"
-#include "quiz/Drone.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QASession.h"
 #include "quiz/QuestionPlayer.h"
@@ -26,7 +22,6 @@
 #include <memory>
 #include <optional>
 
-class CDeviceManager;
 class CDroneVolumeMenu;
 class CSettings;
 class CKeyNameLabels;
@@ -64,7 +59,6 @@ struct SHarmovoDlgOptions {
 
 class CHarmovoDlg : public QMainWindow,
                     public CPianoCtrlListener,
-                    public midi::CMIDIReceiver,
                     public Tamsu::CEventReceiver {
     Q_OBJECT
 public:
@@ -82,8 +76,9 @@ public:
 
     CQASession& Session() { return m_session; }
     CMIDIKeyboard& Piano();
-    midi::CMIDIOutDevice& OutDevice() { return m_outDevice; }
-    midi::CMIDIInDevice& InDevice() { return m_inDevice; }
+    CSoundDesk& Desk() { return *m_desk; }
+    midi::CMIDIOutDevice& OutDevice() { return m_desk->OutDevice(); }
+    midi::CMIDIInDevice& InDevice() { return m_desk->InDevice(); }
     CChoices& Choices() { return m_choices; }
     // The naming as stored: 0 Carnatic, 1 Western.
     int Mode() const { return m_choices.Value(CChoices::Choice::Naming); }
@@ -97,27 +92,17 @@ public:
     void OnKeyDown(CPianoCtrl* sender, unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
     void OnKeyUp(CPianoCtrl* sender, unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
 
-    // MIDI receiver: called on the input thread, handed over to the GUI thread.
-    void ReceiveLongMsg(const std::uint8_t* data, std::uint32_t byteCount,
-                        std::uint32_t timestamp) override;
-    void ReceiveShortMsg(std::uint32_t msg, std::uint32_t timestamp) override;
-    void OnLongMsgError(const std::uint8_t* data, std::uint32_t byteCount,
-                        std::uint32_t timestamp) override;
-    void OnShortMsgError(std::uint32_t msg, std::uint32_t timestamp) override;
-
     // Event handlers.
     void OnPlayed(const Tamsu::CEventSource* sender, Tamsu::CEventHandlerArgs* args);
     void OnTestComplete(const Tamsu::CEventSource* sender, Tamsu::CEventHandlerArgs* args);
 
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void ConnectCommands();
     // Whatever shows or sounds a choice follows it from here on.
     void ConnectChoices();
-    void OpenDevices();
     void Shutdown();
     void SaveSettings();
 
@@ -129,10 +114,9 @@ private:
     void OnSa();
     // The drone sounds while it is chosen, on the tonic.
     void ApplyDrone();
-    // Just intonation is offered in Carnatic mode on the built-in synthesizer, and applied there
-    // when chosen; otherwise the synthesizer is equal-tempered.
     void ApplyTuning();
-    void OnMidiDevices();
+    // The Just Intonation item follows what the output allows.
+    void ShowTuningOffer(CSoundDesk::TuningOffer offer);
     void OnHelp(const char* anchor);
     void OnAbout();
     void OnInstrumentChanged(int program);
@@ -145,25 +129,19 @@ private:
 
     // Checks the mode in force in the menu.
     void ShowMode();
-    // A note from the MIDI input, already sounded on the input thread (refusal: why not).
-    void PlayIncoming(bool on, std::uint8_t note, const QString& refusal);
-    void SendNote(std::uint8_t status, std::uint8_t note, std::uint8_t velocity);
-    void SendProgramChange();
-    void ReportOutputError(const QString& text);
+    // A note from the MIDI input, already sounded: lights the key, and the quiz takes it.
+    void PlayIncoming(bool on, std::uint8_t note);
     void RaisePlayed(std::uint64_t playback);
 
     std::unique_ptr<Ui::HarmovoDlg> m_ui;
     SHarmovoDlgOptions m_options;
     QSettings& m_settings;
-    midi::CMIDIOutDevice m_outDevice;
-    midi::CMIDIInDevice m_inDevice;
+    std::unique_ptr<CSoundDesk> m_desk; // before the player, which sounds through it
     CChoices m_choices;
     CPlaybackLink m_link;
     CQASession m_session;
     CQuestionPlayer m_player;
-    CDrone m_drone{m_outDevice};
     CDroneVolumeMenu* m_droneVolume = nullptr; // a child of the window
-    bool m_bTuningErrorShown = false;
     QTimer m_tickTimer;
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
@@ -173,12 +151,7 @@ private:
     bool m_bDrillProblemTold = false;      // the record's history could not be read
     std::optional<int> m_drillAsked;       // the level of a drill waiting for its schedule
     QPointer<CStatisticsDlg> m_statistics; // made when first asked for; a child of the window
-    std::unique_ptr<CDeviceManager> m_devices;
-    std::unique_ptr<CSettings> m_devicesToOpen; // stored devices waiting for the first paint
     bool m_bTickCreated = false;                // the start-up sequence got as far as the tick
     bool m_bShutDown = false;
-    bool m_bOutputErrorShown = false; // one box per run of refused sends
-    bool m_bShowingInputError = false;
-    bool m_playingIncoming = false; // the piano's listener is told of a note already sounded
     bool m_bEnterDown = false;      // the piano saw Enter go down
 };
