@@ -1,8 +1,13 @@
 // The Statistics window on a record of 1,000,000 answers, measured against its targets:
 // shown with its figures (each date range), an answer's added cost to the verdict with the
 // window open, the longest the GUI thread is kept from its events meanwhile, and the private
-// memory the window adds. Prints each figure beside its target; the one-time upgrade of the
-// record to the summaries' version is printed when the record is made (and remembered).
+// memory the window adds; what the window's first paints cost, part by part; and the whole
+// record exported as CSV from the window. Prints each figure beside its target; the one-time
+// upgrade of the record to the summaries' version is printed when the record is made (and
+// remembered).
+#include "PaintParts.h"
+
+#include "platform/DialogRunner.h"
 #include "record/LearningRecord.h"
 #include "record/StatisticsQuery.h"
 #include "stats/NoteMapPiano.h"
@@ -16,6 +21,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -167,6 +174,7 @@ int main(int argc, char** argv) {
         {"All time", "window shown with figures, all time (median of 5)"},
         {"Last 30 days", "window shown with figures, last 30 days (median of 5)"},
         {"Last 7 days", "window shown with figures, last 7 days (median of 5)"}};
+    CPaintParts paintParts;
     for (const auto& [range, label] : ranges) {
         std::vector<double> shown;
         for (int round = 0; round < 5; ++round) {
@@ -176,6 +184,9 @@ int main(int argc, char** argv) {
             auto* box = dlg.findChild<QComboBox*>("rangeFilter");
             box->setCurrentIndex(box->findText(range));
             constructed.push_back(double(timer.nsecsElapsed()) / 1e6);
+            paintParts.Watch(&dlg);
+            app.SetObserver([&](const bench::SEventTimes& event) { paintParts.Event(event); });
+            QObject::connect(&dlg, &CStatisticsDlg::FiguresShown, [&] { paintParts.Figures(); });
             // From here on the GUI thread serves its events while the record is read.
             gaps.Start();
             CPaintCounter paints;
@@ -189,9 +200,15 @@ int main(int argc, char** argv) {
                 return 1;
             }
             memoryShown = std::max(memoryShown, PrivateMb());
+            app.SetObserver({});
+            paintParts.Watch(nullptr);
         }
         Row(label, Median(shown), "ms", "<= 100 ms");
     }
+    PrintPaint("first whole paint of the window, on show", paintParts.Firsts(), 0.3);
+    PrintPaint("first paint with the figures", paintParts.FirstsWithFigures(), 0.3);
+    std::printf("longest GUI-thread events of the windows above, by CPU time:\n");
+    PrintLongest(paintParts.Longest(), 0.3);
 
     // Answers as the main window records them: the write, then the window told.
     record::CLearningRecord writer;
@@ -248,6 +265,47 @@ int main(int argc, char** argv) {
         gaps.Stop();
     }
     const double refreshEvent = app.TakeLongestMs();
+    const double refreshGap = gaps.Longest();
+    const double memoryClosed = PrivateMb();
+    // The whole record exported as CSV from the window, as the learner does it; the file
+    // dialog answered with a path at once.
+    double exportMs = 0.0;
+    double exportGap = 0.0;
+    double exportEvent = 0.0;
+    CPaintParts exportParts;
+    {
+        CStatisticsDlg dlg(path, Options());
+        CPaintCounter paints;
+        dlg.findChild<CNoteMapPiano*>("noteMap")->installEventFilter(&paints);
+        dlg.show();
+        WaitShown(dlg, paints);
+        const QString csv = dir.filePath("export.csv");
+        const platform::DialogRunner before = platform::SetDialogRunner([&](QDialog& dialog) {
+            static_cast<QFileDialog&>(dialog).selectFile(csv);
+            return int(QDialog::Accepted);
+        });
+        app.TakeLongestMs();
+        gaps.Reset();
+        gaps.Start();
+        exportParts.Watch(&dlg);
+        app.SetObserver([&](const bench::SEventTimes& event) { exportParts.Event(event); });
+        QElapsedTimer timer;
+        timer.start();
+        dlg.findChild<QPushButton*>("exportButton")->click();
+        while (dlg.IsExporting())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        exportMs = double(timer.nsecsElapsed()) / 1e6;
+        gaps.Stop();
+        exportGap = gaps.Longest();
+        exportEvent = app.TakeLongestMs();
+        app.SetObserver({});
+        exportParts.Watch(nullptr);
+        platform::SetDialogRunner(before);
+        if (QFile(csv).size() <= 0) {
+            std::fprintf(stderr, "the export wrote nothing to %s\n", qPrintable(csv));
+            return 1;
+        }
+    }
     Row("answer written, window closed (median)", Median(closed), "ms", "");
     Row("answer written and window told, window open (median)", Median(open), "ms", "");
     Row("answer's added cost with the window open (median)", Median(open) - Median(closed), "ms",
@@ -256,15 +314,23 @@ int main(int argc, char** argv) {
         "ms", "< 20 ms");
     Row("answer to its figures shown in the open window (median)", Median(updated), "ms",
         "(off the GUI thread)");
-    Row("longest GUI-thread gap while answers refresh the window", gaps.Longest(), "ms",
+    Row("longest GUI-thread gap while answers refresh the window", refreshGap, "ms",
         "<= 16 ms");
     Row("longest single GUI-thread event while answers refresh the window", refreshEvent, "ms",
+        "<= 16 ms");
+    Row("CSV export of the whole record, from the click to written", exportMs, "ms", "");
+    Row("longest GUI-thread gap during the export", exportGap, "ms", "<= 16 ms");
+    Row("longest single GUI-thread event during the export", exportEvent, "ms", "<= 16 ms");
+    Row("... the longest by the GUI thread's CPU time",
+        exportParts.Longest().empty() ? 0.0 : exportParts.Longest().front().cpuMs, "ms",
         "<= 16 ms");
     Row("private memory, first window on an empty record (Qt's own)",
         memoryBefore - memoryAtStart, "MB", "");
     Row("private memory growth, window shown on the record", memoryShown - memoryBefore, "MB",
         "< 10 MB");
-    Row("private memory growth, after the windows closed", PrivateMb() - memoryBefore, "MB",
+    Row("private memory growth, after the windows closed", memoryClosed - memoryBefore, "MB",
+        "< 10 MB");
+    Row("private memory growth, after the export too", PrivateMb() - memoryBefore, "MB",
         "< 10 MB");
     return 0;
 }
