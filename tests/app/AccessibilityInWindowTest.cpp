@@ -311,7 +311,7 @@ TEST_F(AccessibilityInWindowTest, AFullQuizEndsSpeakingTestCompleteWithTheFinalS
 TEST_F(AccessibilityInWindowTest, AnAnnouncementReadLateSaysWhatItSaidWhenSent) {
     Open();
     Find<QAction>("actionWaitBeforeNewQuestion")->trigger();
-    ASSERT_FALSE(Session().m_bWaitBeforeNewQuestion);
+    ASSERT_FALSE(Session().WaitBeforeNewQuestion());
     Find<QAction>("actionStart")->trigger();
     for (int question = 0; question < 36; ++question) {
         ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer)) << question;
