@@ -38,10 +38,10 @@ CQuizRecorder::CQuizRecorder(SHooks hooks) : m_hooks(std::move(hooks)) {
     // Damage found by the check is told when it is found, not at the next answer.
     m_checkPoll.setInterval(250);
     m_checkPoll.callOnTimeout([this] {
-        const bool upgrading = m_record.IsUpgrading();
         const bool done = m_record.PollCheck();
-        // The answers kept during an upgrade are in the file now: the figures shown follow.
-        if (upgrading && !m_record.IsUpgrading() && m_record.IsRecording() && m_hooks.recorded)
+        // The answers kept during an upgrade are in the file now (written by this poll or by
+        // the quiz's next write): the figures shown follow.
+        if (m_record.TakeUpgradeEnded() && m_record.IsRecording() && m_hooks.recorded)
             m_hooks.recorded();
         if (done) {
             m_checkPoll.stop();

@@ -268,6 +268,7 @@ bool CLearningRecord::PollUpgrade() {
     if (!result)
         return false;
     m_upgrading = false;
+    m_upgradeEnded = true;
     if (!m_open)
         return true;
     QString error;

@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QSqlError;
@@ -89,6 +90,9 @@ public:
     void SetUpgradeInBackground(bool background) { m_upgradeInBackground = background; }
     // The file is being brought up to date: answers are kept until it is done.
     bool IsUpgrading() const { return m_upgrading; }
+    // Whether an upgrade has ended since the last call, whichever call noticed it (a poll or a
+    // write): the figures shown then follow the file.
+    bool TakeUpgradeEnded() { return std::exchange(m_upgradeEnded, false); }
     // Runs on the upgrade's thread before it starts (tests hold the upgrade there).
     void SetUpgradeHold(std::function<void()> hold) { m_upgradeHold = std::move(hold); }
     // Journal pages that start a copy into the file (smaller in tests), and a wait for the
@@ -148,6 +152,7 @@ private:
     std::function<void()> m_upgradeHold;
     bool m_upgradeInBackground = false;
     bool m_upgrading = false;
+    bool m_upgradeEnded = false;
     std::int64_t m_keptRows = 0;          // stand-in row ids of the rows kept while upgrading
     std::map<int, QByteArray> m_keptDrill; // the drill's states kept meanwhile, by level
     CRunRows m_run;

@@ -7,6 +7,7 @@
 #include "quiz/DrillStateCodec.h"
 #include "record/AnswerHistory.h"
 #include "record/LearningRecord.h"
+#include "stats/StatisticsDlg.h"
 #include "tests/record/RecordReader.h"
 
 #include "platform/DialogRunner.h"
@@ -195,6 +196,9 @@ TEST_F(DrillInWindowTest, TheExportSpellsNotesAsTheAnswerTextDoes) {
     });
     Window().findChild<QPushButton*>("exportButton")->click();
     platform::SetDialogRunner(previous);
+    const auto* statistics = Window().findChild<CStatisticsDlg*>();
+    ASSERT_NE(statistics, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !statistics->IsExporting(); }, 30000));
     QFile csv(target);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');

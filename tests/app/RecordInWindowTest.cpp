@@ -219,14 +219,17 @@ TEST_F(RecordInWindowTest, AnOlderRecordIsBroughtUpToDateWhileTheQuizGoesOn) {
         SCOPED_TRACE(check.name);
         EXPECT_EQ(Read(check.kept), Read(check.fromAnswers));
     }
+    // Every question: the 2,000 of the older record and the 3 asked during the upgrade. The
+    // window may still show the figures read before the upgrade ended until its refresh lands.
+    const auto* questions = statistics->findChild<QLabel*>("questionsValue");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return !statistics->IsReading() &&
-                   statistics->CurrentPage() == CStatisticsDlg::Page::Figures;
+                   statistics->CurrentPage() == CStatisticsDlg::Page::Figures &&
+                   questions->text() == "2003";
         },
         60000));
-    // Every question: the 2,000 of the older record and the 3 asked during the upgrade.
-    EXPECT_EQ(statistics->findChild<QLabel*>("questionsValue")->text(), "2003");
+    EXPECT_EQ(questions->text(), "2003");
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
