@@ -7,8 +7,10 @@
 //
 // Who owns which widgets of the form (the one class that changes them; CKeyboardCommands only
 // adds keys that press or open them):
-//   CHarmovoDlg      the central widget's fonts and size, the menu bar's mnemonics, the piano,
-//                    the command items (Exit, MIDI Devices, the Help items, About, Statistics)
+//   CHarmovoDlg      the central widget's fonts and size, the menu bar's mnemonics, the command
+//                    items (Exit, MIDI Devices, the Help items, About, Statistics), the piano
+//                    (which CChoiceFollowers sets as chosen, and whose octave the presenter
+//                    moves when a quiz around middle C starts)
 //   CQuizPresenter   the quiz area: status line, question group, answer text, score line,
 //                    message area, the four links, the raga list, the level radios, and the
 //                    enabled state of Start, Stop and Drill Weak Notes (CQuizAnnouncer reads
