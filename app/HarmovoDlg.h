@@ -1,20 +1,33 @@
 #pragma once
-// Harmovo's main window: owns the piano, the sound desk, the question player and the quiz,
-// routes every command, runs the 500 ms tick and remembers the settings when it closes. The
+// Harmovo's main window: builds the form and hands each of its widgets to one owner, routes
+// every command to the object that carries it out, starts up and shuts down in order, passes
+// the piano's notes to the quiz, keeps the keyboard on the piano and runs the 500 ms tick. The
 // learner's choices are one object whose changes everything that shows or sounds them follows.
 // The end of each playback is handed over to the GUI thread; everything here runs there.
+//
+// Who owns which widgets of the form (the one class that changes them; CKeyboardCommands only
+// adds keys that press or open them):
+//   CHarmovoDlg      the central widget's fonts and size, the menu bar's mnemonics, the command
+//                    items (Exit, MIDI Devices, the Help items, About, Statistics), the piano
+//                    (which CChoiceFollowers sets as chosen, and whose octave the presenter
+//                    moves when a quiz around middle C starts)
+//   CQuizPresenter   the quiz area: status line, question group, answer text, score line,
+//                    message area, the four links, the raga list, the level radios, and the
+//                    enabled state of Start, Stop and Drill Weak Notes (CQuizAnnouncer reads
+//                    the first five)
+//   CChoiceControls  the items that are choices (modes, raga set, Preferences' switches, Drone
+//                    Volume, Sa, Note Color) and the instrument list
+//   CKeyNameLabels   the ten key-name labels
 
 #include "Choices.h"
-#include "events/Event.h"
 #include "SoundDesk.h"
-#include "music/Naming.h"
+#include "events/Event.h"
 #include "piano/PianoCtrlListener.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QASession.h"
 #include "quiz/QuestionPlayer.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -22,15 +35,14 @@
 #include <memory>
 #include <optional>
 
-class CDroneVolumeMenu;
-class CSettings;
+class CChoiceControls;
+class CChoiceFollowers;
+class CDrillLauncher;
 class CKeyNameLabels;
-class CKeyboardCommands;
 class CMIDIKeyboard;
 class CQuizPresenter;
 class CQuizRecorder;
-class CStatisticsDlg;
-class CWeakNotesDrill;
+class CStatisticsOpener;
 class QSettings;
 
 namespace Ui {
@@ -57,9 +69,7 @@ struct SHarmovoDlgOptions {
     std::optional<std::uint32_t> drillSeed;
 };
 
-class CHarmovoDlg : public QMainWindow,
-                    public CPianoCtrlListener,
-                    public Tamsu::CEventReceiver {
+class CHarmovoDlg : public QMainWindow, public CPianoCtrlListener, public Tamsu::CEventReceiver {
     Q_OBJECT
 public:
     // settings: the store read at start-up and written at close.
@@ -101,34 +111,15 @@ protected:
 
 private:
     void ConnectCommands();
-    // Whatever shows or sounds a choice follows it from here on.
-    void ConnectChoices();
     void Shutdown();
     void SaveSettings();
 
     // Commands.
     void OnStart();
     void OnStop();
-    void OnModeCommand(music::Naming naming);
-    void OnNoteColor();
-    void OnSa();
-    // The drone sounds while it is chosen, on the tonic.
-    void ApplyDrone();
-    void ApplyTuning();
-    // The Just Intonation item follows what the output allows.
-    void ShowTuningOffer(CSoundDesk::TuningOffer offer);
     void OnHelp(const char* anchor);
     void OnAbout();
-    void OnInstrumentChanged(int program);
-    void OnStatistics();
-    void OnDrill();
-    // A level's drill schedule arrived from the record: the drill asked for starts.
-    void OnDrillReady(int level, const QString& problem);
-    // Gives the Statistics window, when open, the drill's plan of the level chosen.
-    void ShowDrillPlan();
 
-    // Checks the mode in force in the menu.
-    void ShowMode();
     // A note from the MIDI input, already sounded: lights the key, and the quiz takes it.
     void PlayIncoming(bool on, std::uint8_t note);
     void RaisePlayed(std::uint64_t playback);
@@ -141,17 +132,15 @@ private:
     CPlaybackLink m_link;
     CQASession m_session;
     CQuestionPlayer m_player;
-    CDroneVolumeMenu* m_droneVolume = nullptr; // a child of the window
     QTimer m_tickTimer;
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
-    CKeyboardCommands* m_keys = nullptr; // a child of the window
     std::unique_ptr<CQuizRecorder> m_recorder;
-    std::unique_ptr<CWeakNotesDrill> m_drill;
-    bool m_bDrillProblemTold = false;      // the record's history could not be read
-    std::optional<int> m_drillAsked;       // the level of a drill waiting for its schedule
-    QPointer<CStatisticsDlg> m_statistics; // made when first asked for; a child of the window
-    bool m_bTickCreated = false;                // the start-up sequence got as far as the tick
+    std::unique_ptr<CStatisticsOpener> m_statistics;
+    std::unique_ptr<CDrillLauncher> m_drill; // goes before the record its drill keeps state in
+    std::unique_ptr<CChoiceControls> m_choiceControls;
+    std::unique_ptr<CChoiceFollowers> m_followers;
+    bool m_bTickCreated = false; // the start-up sequence got as far as the tick
     bool m_bShutDown = false;
-    bool m_bEnterDown = false;      // the piano saw Enter go down
+    bool m_bEnterDown = false; // the piano saw Enter go down
 };

@@ -1,13 +1,13 @@
 #include "KeyboardCommands.h"
 
 #include "LinkLabel.h"
-#include "ui_HarmovoDlg.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -15,7 +15,7 @@
 
 #include <utility>
 
-CKeyboardCommands::CKeyboardCommands(QMainWindow& window, Ui::HarmovoDlg& ui)
+CKeyboardCommands::CKeyboardCommands(QMainWindow& window, const STargets& ui)
     : QObject(&window), m_window(window), m_ui(ui) {
     // Start and Stop are keys of their menu items, which show them and keep their enabled
     // state: a grayed item's key does nothing.

@@ -10,12 +10,12 @@
 #include <QKeySequence>
 #include <QObject>
 
+class CLinkLabel;
 class QAction;
+class QComboBox;
+class QGroupBox;
 class QMainWindow;
-
-namespace Ui {
-class HarmovoDlg;
-}
+class QRadioButton;
 
 class CKeyboardCommands : public QObject {
     Q_OBJECT
@@ -30,7 +30,26 @@ public:
     static inline const QKeySequence kInstrument{"Ctrl+I"};
     static inline const QKeySequence kScaleOrRaga{"Ctrl+R"};
 
-    CKeyboardCommands(QMainWindow& window, Ui::HarmovoDlg& ui);
+    // The widgets the keys reach, by their names in the form. Others own them: the keys only
+    // press, open or label them.
+    struct STargets {
+        QAction* actionStart;
+        QAction* actionStop;
+        CLinkLabel* replayQuestionLink;
+        CLinkLabel* playAnswerLink;
+        CLinkLabel* submitLink;
+        CLinkLabel* nextQuestionLink;
+        QComboBox* instrumentList;
+        QComboBox* ragaList;
+        QGroupBox* levelGroup;
+        QRadioButton* level0Radio;
+        QRadioButton* level1Radio;
+        QRadioButton* level2Radio;
+        QRadioButton* level3Radio;
+        QRadioButton* scaleRagaRadio;
+    };
+
+    CKeyboardCommands(QMainWindow& window, const STargets& ui);
 
 private:
     QAction* AddKey(const QString& name, const QKeySequence& keys);
@@ -39,5 +58,5 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QMainWindow& m_window;
-    Ui::HarmovoDlg& m_ui;
+    STargets m_ui;
 };

@@ -1,7 +1,10 @@
 #include "QuizAnnouncer.h"
 
-#include "ui_HarmovoDlg.h"
+#include "AnswerText.h"
+#include "MessageArea.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QTextDocumentFragment>
 
 namespace {
@@ -30,7 +33,7 @@ QString PlainText(const QString& html) {
 
 } // namespace
 
-CQuizAnnouncer::CQuizAnnouncer(Ui::HarmovoDlg& ui)
+CQuizAnnouncer::CQuizAnnouncer(const SRegions& ui)
     : m_ui(ui), m_status(*ui.statusLine, "Status", QAccessible::Notification),
       m_question(*ui.questionGroup, "Question", QAccessible::Grouping),
       m_answer(*ui.answerText, "Answer", QAccessible::StaticText),

@@ -9,13 +9,23 @@
 
 #include <QString>
 
-namespace Ui {
-class HarmovoDlg;
-}
+class CAnswerText;
+class CMessageArea;
+class QGroupBox;
+class QLabel;
 
 class CQuizAnnouncer {
 public:
-    explicit CQuizAnnouncer(Ui::HarmovoDlg& ui);
+    // The quiz area's widgets it reads, by their names in the form; the presenter shows them.
+    struct SRegions {
+        QLabel* statusLine;
+        QGroupBox* questionGroup;
+        CAnswerText* answerText;
+        QLabel* scoreLine;
+        CMessageArea* messageArea;
+    };
+
+    explicit CQuizAnnouncer(const SRegions& ui);
 
     // The quiz's steady status changed, or may have: reads every region afresh.
     void SetStatus(const QString& status);
@@ -23,7 +33,7 @@ public:
     void Refresh();
 
 private:
-    Ui::HarmovoDlg& m_ui;
+    SRegions m_ui;
     CLiveRegion m_status;
     CLiveRegion m_question;
     CLiveRegion m_answer;

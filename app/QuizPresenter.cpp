@@ -1,13 +1,21 @@
 #include "QuizPresenter.h"
 
+#include "AnswerText.h"
 #include "Choices.h"
+#include "LinkLabel.h"
+#include "MessageArea.h"
 #include "music/NoteNames.h"
+#include "piano/MIDIKeyboard.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QASession.h"
 #include "quiz/RagaTable.h"
-#include "ui_HarmovoDlg.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMainWindow>
+#include <QRadioButton>
 #include <QSignalBlocker>
 
 namespace {
@@ -24,11 +32,11 @@ bool Is(const CQASession& session, SessionState state) {
 
 } // namespace
 
-CQuizPresenter::CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASession& session,
-                               CPlaybackLink& link, CMIDIKeyboard& piano,
-                               CChoices& choices)
+CQuizPresenter::CQuizPresenter(QMainWindow& window, const SWidgets& ui, CQASession& session,
+                               CPlaybackLink& link, CMIDIKeyboard& piano, CChoices& choices)
     : m_window(window), m_ui(ui), m_session(session), m_link(link), m_piano(piano),
-      m_choices(choices), m_announcer(ui) {
+      m_choices(choices),
+      m_announcer({ui.statusLine, ui.questionGroup, ui.answerText, ui.scoreLine, ui.messageArea}) {
     QRadioButton* radios[] = {m_ui.level0Radio, m_ui.level1Radio, m_ui.level2Radio,
                               m_ui.level3Radio, m_ui.scaleRagaRadio};
     for (int radio = 0; radio < music::Level::kRadios; ++radio) {

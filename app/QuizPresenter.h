@@ -12,23 +12,48 @@
 
 #include <cstdint>
 
+class CAnswerText;
 class CChoices;
 class CLinkLabel;
+class CMessageArea;
 class CMIDIKeyboard;
 class CPlaybackLink;
 class CQuestionSource;
 class CQASession;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QMainWindow;
-
-namespace Ui {
-class HarmovoDlg;
-}
+class QRadioButton;
 
 class CQuizPresenter {
 public:
+    // The form's widgets it shows the quiz in, by their names in the form.
+    struct SWidgets {
+        QLabel* statusLine;
+        QGroupBox* questionGroup;
+        CAnswerText* answerText;
+        QLabel* scoreLine;
+        CMessageArea* messageArea;
+        CLinkLabel* replayQuestionLink;
+        CLinkLabel* playAnswerLink;
+        CLinkLabel* submitLink;
+        CLinkLabel* nextQuestionLink;
+        QComboBox* ragaList;
+        QRadioButton* level0Radio;
+        QRadioButton* level1Radio;
+        QRadioButton* level2Radio;
+        QRadioButton* level3Radio;
+        QRadioButton* scaleRagaRadio;
+        QAction* actionStart;
+        QAction* actionStop;
+        QAction* actionDrill;
+    };
+
     // The naming and Sa are read from choices whenever the answer is spelt; its level and waits
     // are followed from here on. The level radios get their names here.
-    CQuizPresenter(QMainWindow& window, Ui::HarmovoDlg& ui, CQASession& session,
+    CQuizPresenter(QMainWindow& window, const SWidgets& ui, CQASession& session,
                    CPlaybackLink& link, CMIDIKeyboard& piano, CChoices& choices);
 
     // One tick of the 500 ms timer.
@@ -75,7 +100,7 @@ private:
     void FocusPiano();
 
     QMainWindow& m_window;
-    Ui::HarmovoDlg& m_ui;
+    SWidgets m_ui;
     CQASession& m_session;
     CPlaybackLink& m_link;
     CMIDIKeyboard& m_piano;

@@ -216,9 +216,7 @@ TEST_F(DeviceSelectionTest, NoneClosesTheInputUntilADeviceIsChosenAgainEvenAfter
 // With no MIDI input on the system the list holds only "None" and a line says what still
 // plays; OK changes nothing, so a keyboard plugged in later is opened at the next start.
 TEST_F(DeviceSelectionTest, WithoutAnyInputTheDialogSaysSoAndOkLeavesTheInputAlone) {
-    m_installed.reset();
-    m_system = midi::CLoopbackMIDI::CreateSystem({"Loopback Out A"}, {}, m_loopback);
-    m_installed = std::make_unique<midi::CScopedMIDISystem>(*m_system);
+    InstallLoopback({"Loopback Out A"}, {});
     Open();
     Answer(-1, -1, true);
     RunCommand();

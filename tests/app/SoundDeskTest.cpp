@@ -4,11 +4,9 @@
 // is closing.
 #include "app/SoundDesk.h"
 #include "app/Settings.h"
-#include "midi/LoopbackMIDI.h"
-#include "midi/MIDISystem.h"
-#include "midi/ScopedMIDISystem.h"
 #include "midi/ShortMsg.h"
 #include "platform/MessageBoxRecorder.h"
+#include "tests/midi/InstalledLoopback.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -29,16 +27,9 @@ constexpr auto kRunTail = "\nThe piano and the quiz go on, without sound until t
 class SoundDeskTest : public ::testing::Test {
 protected:
     SoundDeskTest() {
-        m_system =
-            midi::CLoopbackMIDI::CreateSystem({"Loopback Out A"}, {"Loopback In A"}, m_loopback);
-        m_installed = std::make_unique<midi::CScopedMIDISystem>(*m_system);
         m_desk = std::make_unique<CSoundDesk>(m_owner);
         m_desk->OpenStored(CSettings());
         m_loopback->ClearSent();
-    }
-    ~SoundDeskTest() override {
-        m_desk.reset();
-        m_installed.reset();
     }
 
     // Messages sent to the loopback output as (status, data 1, data 2).
@@ -61,10 +52,10 @@ protected:
 
     platform::CMessageBoxRecorder m_boxes;
     QWidget m_owner;
-    midi::CLoopbackMIDI* m_loopback = nullptr;
-    std::unique_ptr<midi::CMIDISystem> m_system;
-    std::unique_ptr<midi::CScopedMIDISystem> m_installed;
-    std::unique_ptr<CSoundDesk> m_desk;
+    CInstalledLoopback m_midi{{"Loopback Out A"}, {"Loopback In A"}};
+    midi::CLoopbackMIDI* m_loopback = &m_midi.Loopback();
+    std::unique_ptr<CSoundDesk> m_desk; // goes before the system it opened
+
 };
 
 } // namespace

@@ -3,13 +3,11 @@
 // boxes recorded instead of shown and a fast question player. The tick is driven by hand.
 
 #include "app/HarmovoDlg.h"
-#include "midi/LoopbackMIDI.h"
-#include "midi/MIDISystem.h"
-#include "midi/ScopedMIDISystem.h"
 #include "midi/ShortMsg.h"
 #include "piano/MIDIKeyboard.h"
 #include "platform/MessageBoxRecorder.h"
 #include "quiz/SessionState.h"
+#include "tests/midi/InstalledLoopback.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -30,13 +28,20 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 class WindowFixture : public ::testing::Test {
 protected:
     WindowFixture() {
-        m_system = midi::CLoopbackMIDI::CreateSystem(
-            {"Loopback Out A", "Loopback Out B"}, {"Loopback In A", "Loopback In B"}, m_loopback);
-        m_installed = std::make_unique<midi::CScopedMIDISystem>(*m_system);
+        InstallLoopback({"Loopback Out A", "Loopback Out B"}, {"Loopback In A", "Loopback In B"});
     }
     ~WindowFixture() override {
         m_window.reset();
-        m_installed.reset();
+        m_midi.reset();
+    }
+
+    // The MIDI system the window finds: a loopback with these ports, in place of the one before.
+    void InstallLoopback(std::vector<std::string> outputNames,
+                         std::vector<std::string> inputNames) {
+        m_midi.reset(); // the one before steps down first, so it gives back the system it found
+        m_midi =
+            std::make_unique<CInstalledLoopback>(std::move(outputNames), std::move(inputNames));
+        m_loopback = &m_midi->Loopback();
     }
 
     std::unique_ptr<QSettings> Store() {
@@ -129,9 +134,8 @@ protected:
     std::int64_t m_now = 1'800'000'000'000;                // the record's clock, ms UTC
     std::function<void()> m_upgradeHold; // holds the upgrade of an older record
     platform::CMessageBoxRecorder m_boxes;
+    std::unique_ptr<CInstalledLoopback> m_midi;
     midi::CLoopbackMIDI* m_loopback = nullptr;
-    std::unique_ptr<midi::CMIDISystem> m_system;
-    std::unique_ptr<midi::CScopedMIDISystem> m_installed;
     std::unique_ptr<QSettings> m_store;
     std::unique_ptr<CHarmovoDlg> m_window;
 };

@@ -3,7 +3,7 @@
 #include "midi/LoopbackMIDI.h"
 #include "midi/MIDIInException.h"
 #include "midi/MIDIReceiver.h"
-#include "midi/ScopedMIDISystem.h"
+#include "tests/midi/InstalledLoopback.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +21,8 @@ namespace {
 
 class MIDIInDeviceTest : public ::testing::Test {
 protected:
-    MIDIInDeviceTest() {
-        m_system = CLoopbackMIDI::CreateSystem({}, {"Keys", "Pads"}, m_loop);
-        m_install = std::make_unique<midi::CScopedMIDISystem>(*m_system);
-    }
-
-    CLoopbackMIDI* m_loop = nullptr;
-    std::unique_ptr<midi::CMIDISystem> m_system;
-    std::unique_ptr<midi::CScopedMIDISystem> m_install;
+    CInstalledLoopback m_midi{{}, {"Keys", "Pads"}};
+    CLoopbackMIDI* m_loop = &m_midi.Loopback();
     CRecordingReceiver m_receiver;
 };
 

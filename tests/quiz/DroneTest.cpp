@@ -2,12 +2,11 @@
 // channel at its velocity, exactly, message by message; Stop silences that channel only;
 // a new Sa moves the notes; the question player beside it plays on untouched.
 #include "quiz/Drone.h"
-#include "midi/LoopbackMIDI.h"
 #include "midi/MIDIOutDevice.h"
-#include "midi/MIDISystem.h"
 #include "midi/ShortMsg.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QuestionPlayer.h"
+#include "tests/midi/InstalledLoopback.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +70,7 @@ bool IsNoteOnOf(std::uint32_t packed, const Cycle& cycle) {
 class DroneTest : public ::testing::Test {
 protected:
     DroneTest() {
-        m_system = midi::CLoopbackMIDI::CreateSystem({"Out"}, {}, m_loop);
-        m_output = std::make_unique<midi::CMIDIOutDevice>(*m_system);
+        m_output = std::make_unique<midi::CMIDIOutDevice>(m_midi.System());
         m_output->Open(0);
         m_drone = std::make_unique<CDrone>(*m_output, kPeriod);
     }
@@ -103,8 +101,8 @@ protected:
         return WaitUntil([&] { return CountNoteOns(cycle) >= count; });
     }
 
-    midi::CLoopbackMIDI* m_loop = nullptr;
-    std::unique_ptr<midi::CMIDISystem> m_system;
+    CInstalledLoopback m_midi{{"Out"}, {}};
+    midi::CLoopbackMIDI* m_loop = &m_midi.Loopback();
     std::unique_ptr<midi::CMIDIOutDevice> m_output;
     std::unique_ptr<CDrone> m_drone;
 };
