@@ -97,9 +97,12 @@ jack_port_t* CJackClient::RegisterPort(const std::string& base, const char* type
     std::lock_guard lock(m_portMutex);
     for (int n = 1; n < 100 && IsAlive(); ++n) {
         const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-        if (jack_port_by_name(m_client, (m_name + ":" + name).c_str()) != nullptr)
-            continue;
-        return jack_port_register(m_client, name.c_str(), type, flags, 0);
+        if (jack_port_t* port = jack_port_register(m_client, name.c_str(), type, flags, 0))
+            return port;
+        // Taken already: the next name. Looked up only then, as each lookup walks every
+        // port slot of the server.
+        if (jack_port_by_name(m_client, (m_name + ":" + name).c_str()) == nullptr)
+            return nullptr;
     }
     return nullptr;
 }
