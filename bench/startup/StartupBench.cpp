@@ -121,7 +121,8 @@ public:
 
     // Private memory once settled, Harmovo (its synthesizer sounded once, so the SoundFont
     // and the voices are in) and VMPK interleaved, the first run of each in MB broken down.
-    void MeasureMemory(const std::string& vmpk, CSampleStats& harmovoMb, CSampleStats& vmpkMb) {
+    void MeasureMemory(const std::string& vmpk, CSampleStats& harmovoMb, CSampleStats& vmpkMb,
+                       CSampleStats& harmovoUnique, CSampleStats& vmpkUnique) {
         const int target = m_probe.AddTarget("harmovo-memory");
         m_home.WriteHarmovoSettings({{"OutputDevice", "0"},
                                      {"InputDevice", "0"},
@@ -132,6 +133,7 @@ public:
                 const SPrivateMemory memory =
                     which == 0 ? SettledHarmovo(target) : SettledVmpk(vmpk);
                 (which == 0 ? harmovoMb : vmpkMb).Add(memory.privateMb);
+                (which == 0 ? harmovoUnique : vmpkUnique).Add(memory.uniqueMb);
                 if (run == 0)
                     m_breakdowns[which == 0 ? "Harmovo" : "VMPK"] = memory;
             }
@@ -402,7 +404,9 @@ int main(int argc, char** argv) {
         } else if (options.Int("memory-runs") > 0) {
             CSampleStats harmovoMb;
             CSampleStats vmpkMb;
-            bench.MeasureMemory(vmpk, harmovoMb, vmpkMb);
+            CSampleStats harmovoUnique;
+            CSampleStats vmpkUnique;
+            bench.MeasureMemory(vmpk, harmovoMb, vmpkMb, harmovoUnique, vmpkUnique);
             const double memoryRatio = harmovoMb.Median() / vmpkMb.Median();
             std::printf("Private memory (Pss - Pss_Shmem) after %s s, %zu runs each, "
                         "interleaved:\n",
@@ -410,6 +414,12 @@ int main(int argc, char** argv) {
             std::printf("  VMPK             %s\n", vmpkMb.Summary("MB").c_str());
             std::printf("  Harmovo          %s\n", harmovoMb.Summary("MB").c_str());
             bench.PrintBreakdowns();
+            // The Pss of a library falls as other programs map it too (here, the other
+            // builds' tests): the pages no one else maps are printed beside it.
+            std::printf("  unique pages (Private_Clean + Private_Dirty): VMPK %s, Harmovo %s, "
+                        "ratio %.2f\n",
+                        vmpkUnique.Summary("MB").c_str(), harmovoUnique.Summary("MB").c_str(),
+                        harmovoUnique.Median() / vmpkUnique.Median());
             std::printf("  ratio Harmovo/VMPK of the medians: %.2f (target: at most 0.5: %s)\n",
                         memoryRatio, memoryRatio <= 0.5 ? "met" : "not met");
         }

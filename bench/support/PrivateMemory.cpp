@@ -62,7 +62,7 @@ SPrivateMemory PrivateMemoryOf(pid_t pid) {
     flush();
     std::erase_if(memory.byWhat, [](const auto& entry) { return entry.second < 0.05; });
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    double total = 0, shmem = 0;
+    double total = 0, shmem = 0, clean = 0, dirty = 0;
     while (std::getline(rollup, line)) {
         std::istringstream fields(line);
         std::string first;
@@ -71,8 +71,13 @@ SPrivateMemory PrivateMemoryOf(pid_t pid) {
             fields >> total;
         else if (first == "Pss_Shmem:")
             fields >> shmem;
+        else if (first == "Private_Clean:")
+            fields >> clean;
+        else if (first == "Private_Dirty:")
+            fields >> dirty;
     }
     memory.privateMb = (total - shmem) / 1024.0;
+    memory.uniqueMb = (clean + dirty) / 1024.0;
     return memory;
 }
 
