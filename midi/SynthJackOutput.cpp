@@ -21,15 +21,15 @@ CSynthJackOutput::CSynthJackOutput(std::shared_ptr<CJackClient> client, CSynthEn
     m_client->AddProcessor(this);
     platform::TraceStartup("synthesizer: JACK ports registered");
     // To the speakers, as any JACK player would; a server without them still runs the synth.
-    m_speakers = std::async(std::launch::async, [client = m_client, left = m_left,
-                                                 right = m_right] {
-        const auto speakers =
-            client->OtherPorts(JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput | JackPortIsPhysical);
-        if (speakers.size() >= 1)
-            client->Connect(client->PortName(left), speakers[0]);
-        if (speakers.size() >= 2)
-            client->Connect(client->PortName(right), speakers[1]);
-    });
+    m_speakers =
+        std::async(std::launch::async, [client = m_client, left = m_left, right = m_right] {
+            const auto speakers =
+                client->OtherPorts(JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput | JackPortIsPhysical);
+            if (speakers.size() >= 1)
+                client->Connect(client->PortName(left), speakers[0]);
+            if (speakers.size() >= 2)
+                client->Connect(client->PortName(right), speakers[1]);
+        });
 }
 
 CSynthJackOutput::~CSynthJackOutput() {

@@ -2,8 +2,8 @@
 // The synthesizer's sound on a JACK server: two audio ports of our JACK client, rendered in
 // its process cycle (after the MIDI inputs, so an echoed note sounds in the cycle it came
 // in) and connected to the server's playback ports, on a thread of its own: each connection
-// waits for the server, and the synthesizer can take notes before it hears them. Our own rather than FluidSynth's JACK
-// driver, whose client would crash us on close once the server has stopped.
+// waits for the server, and the synthesizer can take notes before it hears them. Our own rather
+// than FluidSynth's JACK driver, whose client would crash us on close once the server has stopped.
 
 #include "JackProcessor.h"
 

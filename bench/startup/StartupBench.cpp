@@ -375,8 +375,8 @@ int main(int argc, char** argv) {
         std::printf("  bare Qt window   %s\n", bare.mapped.Summary("ms").c_str());
         std::printf("  Harmovo          %s\n", harmovo.mapped.Summary("ms").c_str());
         // As fast as when Harmovo's slowest start was first measured against a bare window.
-        std::printf("  ratio Harmovo/bare of the medians: %.2f (target: at most 1.85: %s)\n",
-                    ratio, ratio <= 1.85 ? "met" : "not met");
+        std::printf("  ratio Harmovo/bare of the medians: %.2f (target: at most 1.85: %s)\n", ratio,
+                    ratio <= 1.85 ? "met" : "not met");
         std::fflush(stdout);
 
         if (options.Int("first-sound") != 0) {

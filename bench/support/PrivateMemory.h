@@ -10,7 +10,7 @@
 namespace bench {
 
 struct SPrivateMemory {
-    double privateMb = 0;                 // Pss minus Pss_Shmem, of smaps_rollup
+    double privateMb = 0; // Pss minus Pss_Shmem, of smaps_rollup
     // Private_Clean plus Private_Dirty: pages no other process maps. Unlike the Pss, it does
     // not fall when other programs happen to map the same libraries.
     double uniqueMb = 0;
