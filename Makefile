@@ -50,7 +50,9 @@ bench: bench-micro bench-startup bench-rest bench-latency
 bench-micro: build
 	@for b in $(BUILD)/bench/*/harmovo_bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# VMPK is the peer for memory here too.
 bench-startup: build
+	@command -v vmpk >/dev/null || bash tools/install-deps.sh --bench
 	./$(BUILD)/bench/startup/harmovo_startup_timer $(BENCH_PORTS) $(STARTUP_ARGS)
 
 # VMPK is a peer measured beside Harmovo, for the benchmark only.

@@ -7,6 +7,7 @@
 #include "midi/MIDIOutDevice.h"
 #include "midi/MIDISystem.h"
 #include "platform/MessageBox.h"
+#include "platform/StartupTrace.h"
 
 #include <QWidget>
 
@@ -56,6 +57,7 @@ CDeviceManager::~CDeviceManager() {
 }
 
 void CDeviceManager::OpenStored(const CSettings& stored, midi::CMIDIReceiver& receiver) {
+    platform::TraceStartup("devices: opening");
     const auto outputs = m_system.GetOutputNames();
     if (!outputs.empty()) {
         try {
@@ -69,6 +71,7 @@ void CDeviceManager::OpenStored(const CSettings& stored, midi::CMIDIReceiver& re
     }
 
     // Attached even with no input now, so a keyboard chosen later in "MIDI Devices" plays.
+    platform::TraceStartup("devices: output open");
     m_input.SetReceiver(receiver);
     m_noInput = stored.m_noInputDevice;
     const auto inputs = m_system.GetInputNames();
@@ -80,6 +83,7 @@ void CDeviceManager::OpenStored(const CSettings& stored, midi::CMIDIReceiver& re
             ShowError(nullptr, QString(e.what()) + kWithoutInput);
         }
     }
+    platform::TraceStartup("devices: input open");
     Remember();
 }
 

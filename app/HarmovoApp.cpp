@@ -5,9 +5,15 @@
 #include "midi/BuiltInSynthDriver.h"
 #include "midi/MIDISystem.h"
 #include "midi/ScopedMIDISystem.h"
+#include "platform/StartupTrace.h"
 
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -20,10 +26,31 @@ bool OpensBuiltInSynth(const CSettings& stored) {
     return stored.m_nOutputDevice <= 0;
 }
 
+// glibc gives each thread that allocates an arena of its own, and keeps what start-up freed
+// (the SoundFont's parsing, the window's building) for later: for a program of a dozen
+// threads that mostly wait, two arenas are plenty, and once started the freed pages go back.
+constexpr int kArenas = 2;
+constexpr int kSettledMs = 3000;
+
+void LimitArenas() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, kArenas);
+#endif
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 int CHarmovoApp::Run(int argc, char** argv) {
+    platform::TraceStartup("main");
+    LimitArenas(); // before any thread starts
     QApplication app(argc, argv);
+    platform::TraceStartup("application object made");
     // Settings live under "Quillbrook" / the executable's name, group "LastSettings".
     QCoreApplication::setOrganizationName("Quillbrook");
 
@@ -34,8 +61,11 @@ int CHarmovoApp::Run(int argc, char** argv) {
     SHarmovoDlgOptions options;
     options.openDevicesWhenShown = true; // the window first, then the devices
     CHarmovoDlg window(settings, options);
+    platform::TraceStartup("window built");
     window.Initialize();
+    platform::TraceStartup("window initialized");
     window.show();
+    platform::TraceStartup("window shown");
     // The synthesizer (FluidSynth, its audio output, the SoundFont) loads while the window
     // maps and paints; the window still opens it, in its place among the devices, and tells
     // its failure. Not sooner: loading FluidSynth's libraries beside the window's building
@@ -45,5 +75,6 @@ int CHarmovoApp::Run(int argc, char** argv) {
     if (midi::CBuiltInSynthDriver* synth = midiSystem->BuiltInSynth();
         synth != nullptr && OpensBuiltInSynth(stored))
         synth->PrepareOutput();
+    QTimer::singleShot(kSettledMs, &app, &ReturnFreedMemory);
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "midi/ShortMsg.h"
 #include "music/NoteRange.h"
 #include "platform/MessageBox.h"
+#include "platform/StartupTrace.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -46,6 +47,7 @@ void CSoundDesk::OpenStoredWhenShown(const CSettings& stored) {
 
 bool CSoundDesk::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_owner && event->type() == QEvent::Paint && m_devicesToOpen) {
+        platform::TraceStartup("window: first paint begins");
         // After this paint has reached the screen.
         QMetaObject::invokeMethod(this, &CSoundDesk::OpenPending, Qt::QueuedConnection);
     }

@@ -5,6 +5,7 @@
 #include "MIDIOutException.h"
 #include "SynthAudioOutput.h"
 #include "SynthEngine.h"
+#include "platform/StartupTrace.h"
 
 #include <algorithm>
 #include <array>
@@ -69,6 +70,7 @@ public:
     CSynthPort(const std::string& soundFont, const CBuiltInSynthDriver::SOptions& options,
                std::shared_ptr<CBuiltInSynthDriver::CLossReporter> reporter)
         : m_engine(std::make_shared<CSynthEngine>()), m_reporter(std::move(reporter)) {
+        platform::TraceStartup("synthesizer: FluidSynth loaded");
         // The SoundFont loads while the audio output opens: both take a while. A failed load
         // is a loss of the port once the port is whole, told by whichever ends second; a
         // port whose audio fails is no port, and its opening says so instead.
@@ -76,6 +78,7 @@ public:
             m_loader = std::thread([this, soundFont] {
                 if (!m_engine->LoadSoundFont(soundFont))
                     m_loadFailed.store(true);
+                platform::TraceStartup("synthesizer: SoundFont loaded");
                 if (m_finished.fetch_add(1) == 1 && m_loadFailed.load())
                     m_reporter->Report(LoadFailure(soundFont));
             });
@@ -84,6 +87,7 @@ public:
         }
         try {
             OpenAudio(options);
+            platform::TraceStartup("synthesizer: audio output open");
         } catch (...) {
             if (m_loader.joinable())
                 m_loader.join();

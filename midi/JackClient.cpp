@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace midi {
@@ -75,13 +76,16 @@ std::vector<std::string> CJackClient::OtherPorts(const char* type, unsigned long
     std::vector<std::string> names;
     if (!IsAlive())
         return names;
+    // Ours are told by their client's name: each port looked up by name would cost a walk of
+    // every port slot of the server, a page apart in its shared memory (tens of milliseconds
+    // on a busy machine, with this lock held against the synthesizer's registration).
+    const std::string mine = m_name + ":";
     std::lock_guard lock(m_portMutex);
     const char** ports = jack_get_ports(m_client, nullptr, type, flags);
     if (ports == nullptr)
         return names;
     for (const char** name = ports; *name != nullptr; ++name) {
-        jack_port_t* port = jack_port_by_name(m_client, *name);
-        if (port != nullptr && !jack_port_is_mine(m_client, port))
+        if (std::string_view(*name).substr(0, mine.size()) != mine)
             names.emplace_back(*name);
     }
     jack_free(ports);
@@ -93,9 +97,12 @@ jack_port_t* CJackClient::RegisterPort(const std::string& base, const char* type
     std::lock_guard lock(m_portMutex);
     for (int n = 1; n < 100 && IsAlive(); ++n) {
         const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-        if (jack_port_by_name(m_client, (m_name + ":" + name).c_str()) != nullptr)
-            continue;
-        return jack_port_register(m_client, name.c_str(), type, flags, 0);
+        if (jack_port_t* port = jack_port_register(m_client, name.c_str(), type, flags, 0))
+            return port;
+        // Taken already: the next name. Looked up only then, as each lookup walks every
+        // port slot of the server.
+        if (jack_port_by_name(m_client, (m_name + ":" + name).c_str()) == nullptr)
+            return nullptr;
     }
     return nullptr;
 }

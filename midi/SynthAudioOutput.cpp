@@ -5,6 +5,7 @@
 #include "MIDIOutException.h"
 #include "SynthEngine.h"
 #include "SynthJackOutput.h"
+#include "platform/StartupTrace.h"
 
 #include "FluidSynthLibrary.h"
 
@@ -94,6 +95,7 @@ CSynthAudioOutput::CSynthAudioOutput(CSynthEngine& engine, const std::vector<std
     for (const std::string& name : drivers) {
         if (name == "jack") {
             if (auto client = CJackClient::Get()) {
+                platform::TraceStartup("synthesizer: JACK client ready");
                 engine.SetSampleRate(client->SampleRate());
                 m_jack = std::make_unique<CSynthJackOutput>(std::move(client), engine);
                 m_driverName = name;

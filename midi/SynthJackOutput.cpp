@@ -3,6 +3,7 @@
 #include "JackClient.h"
 #include "MIDIOutException.h"
 #include "SynthEngine.h"
+#include "platform/StartupTrace.h"
 
 #include <jack/jack.h>
 
@@ -18,16 +19,21 @@ CSynthJackOutput::CSynthJackOutput(std::shared_ptr<CJackClient> client, CSynthEn
         throw CMIDIOutException("Built-in Synthesizer: JACK refused its audio ports.");
     }
     m_client->AddProcessor(this);
+    platform::TraceStartup("synthesizer: JACK ports registered");
     // To the speakers, as any JACK player would; a server without them still runs the synth.
-    const auto speakers =
-        m_client->OtherPorts(JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput | JackPortIsPhysical);
-    if (speakers.size() >= 1)
-        m_client->Connect(m_client->PortName(m_left), speakers[0]);
-    if (speakers.size() >= 2)
-        m_client->Connect(m_client->PortName(m_right), speakers[1]);
+    m_speakers =
+        std::async(std::launch::async, [client = m_client, left = m_left, right = m_right] {
+            const auto speakers =
+                client->OtherPorts(JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput | JackPortIsPhysical);
+            if (speakers.size() >= 1)
+                client->Connect(client->PortName(left), speakers[0]);
+            if (speakers.size() >= 2)
+                client->Connect(client->PortName(right), speakers[1]);
+        });
 }
 
 CSynthJackOutput::~CSynthJackOutput() {
+    m_speakers.wait(); // before the ports it connects go
     m_client->RemoveProcessor(this);
     m_client->UnregisterPort(m_left);
     m_client->UnregisterPort(m_right);

@@ -13,6 +13,7 @@
 #include "support/InterruptGuard.h"
 #include "support/JackNoteProbe.h"
 #include "support/PrivateHome.h"
+#include "support/PrivateMemory.h"
 #include "support/VirtualDisplay.h"
 
 #include <algorithm>
@@ -33,7 +34,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFluidClient = "harmovo-bench-fluidsynth";
-constexpr const char* kShared = "shared memory";
 constexpr const char* kHarmovoOnPulse = "Harmovo on PulseAudio";
 
 // CPU time of every thread of a process so far, in seconds (the scheduler's nanoseconds).
@@ -60,79 +60,6 @@ double CpuPercent(pid_t pid, std::chrono::seconds spell) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return 100.0 * (CpuSeconds(pid) - before) / seconds;
-}
-
-struct SMemory {
-    double privateMb = 0;                 // Pss minus Pss_Shmem, of smaps_rollup
-    std::map<std::string, double> byWhat; // Pss by kind of mapping, shared memory left out
-};
-
-// What a mapping is, for the breakdown: the library or file's name, or the kind of anonymous
-// memory.
-std::string KindOf(const std::string& path) {
-    if (path.empty())
-        return "anonymous (heaps of threads, stacks, malloc arenas)";
-    if (path.rfind("/dev/shm", 0) == 0 || path.rfind("/SYSV", 0) == 0)
-        return kShared;
-    const std::string name = std::filesystem::path(path).filename().string();
-    if (name.rfind("libQt6", 0) == 0)
-        return "Qt libraries";
-    if (name.find(".ttf") != std::string::npos || name.find(".otf") != std::string::npos)
-        return "fonts";
-    if (name.find("fluidsynth") != std::string::npos)
-        return "FluidSynth library";
-    if (name.find(".sf2") != std::string::npos)
-        return "SoundFont file";
-    if (name.find("harmovo") != std::string::npos && name.find(".so") == std::string::npos)
-        return "Harmovo's executable";
-    if (path.rfind("[", 0) == 0)
-        return path;
-    if (name.find(".so") != std::string::npos)
-        return "other libraries";
-    return "other files";
-}
-
-SMemory MemoryOf(pid_t pid) {
-    SMemory memory;
-    // smaps has no Pss_Shmem per mapping: the shared segments are told by their files.
-    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
-    std::string line;
-    std::string kind;
-    double pss = 0;
-    const auto flush = [&] {
-        if (kind != kShared)
-            memory.byWhat[kind] += pss / 1024.0;
-        pss = 0;
-    };
-    while (std::getline(smaps, line)) {
-        std::istringstream fields(line);
-        std::string first;
-        fields >> first;
-        if (first.find('-') != std::string::npos && first.back() != ':') {
-            flush();
-            std::string perms, offset, device, inode, path;
-            fields >> perms >> offset >> device >> inode;
-            std::getline(fields >> std::ws, path);
-            kind = KindOf(path);
-        } else if (first == "Pss:") {
-            fields >> pss;
-        }
-    }
-    flush();
-    std::erase_if(memory.byWhat, [](const auto& entry) { return entry.second < 0.05; });
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    double total = 0, shmem = 0;
-    while (std::getline(rollup, line)) {
-        std::istringstream fields(line);
-        std::string first;
-        fields >> first;
-        if (first == "Pss:")
-            fields >> total;
-        else if (first == "Pss_Shmem:")
-            fields >> shmem;
-    }
-    memory.privateMb = (total - shmem) / 1024.0;
-    return memory;
 }
 
 struct SSubject {
@@ -202,7 +129,7 @@ public:
                 throw std::runtime_error(subject.label + ": " + problem);
         }
         const double rest = CpuPercent(child.Pid(), m_spell);
-        const SMemory memory = MemoryOf(child.Pid());
+        const SPrivateMemory memory = PrivateMemoryOf(child.Pid());
         if (target >= 0) {
             const auto rate = static_cast<double>(m_probe.Rate());
             m_probe.StartRepeating(target, 60, 100, jack_nframes_t(rate / 2),

@@ -2,7 +2,8 @@
 // first top-level window mapped on an X server of our own, for Harmovo and for a bare Qt window,
 // interleaved; then from exec to the first sound of Harmovo's built-in synthesizer for a note
 // played on its MIDI input, against the bare fluidsynth program with the same SoundFont,
-// interleaved. A JACK server of our own runs throughout (dummy backend).
+// interleaved; then the private memory of Harmovo, its synthesizer sounded once and settled,
+// against VMPK's. A JACK server of our own runs throughout (dummy backend).
 #include "MapWatcher.h"
 #include "support/BenchJackServer.h"
 #include "support/ChildProcess.h"
@@ -11,12 +12,16 @@
 #include "support/InterruptGuard.h"
 #include "support/JackNoteProbe.h"
 #include "support/PrivateHome.h"
+#include "support/PrivateMemory.h"
 #include "support/SampleStats.h"
 #include "support/VirtualDisplay.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -111,6 +116,40 @@ public:
                 if (run >= 0)
                     program->stats->Add(ms);
             }
+        }
+    }
+
+    // Private memory once settled, Harmovo (its synthesizer sounded once, so the SoundFont
+    // and the voices are in) and VMPK interleaved, the first run of each in MB broken down.
+    void MeasureMemory(const std::string& vmpk, CSampleStats& harmovoMb, CSampleStats& vmpkMb,
+                       CSampleStats& harmovoUnique, CSampleStats& vmpkUnique) {
+        const int target = m_probe.AddTarget("harmovo-memory");
+        m_home.WriteHarmovoSettings({{"OutputDevice", "0"},
+                                     {"InputDevice", "0"},
+                                     {"InputDeviceName", m_probe.KeysPort(target)}});
+        for (int run = 0; run < m_options.Int("memory-runs"); ++run) {
+            const bool harmovoFirst = run % 2 == 0;
+            for (int which : harmovoFirst ? std::array{0, 1} : std::array{1, 0}) {
+                const SPrivateMemory memory =
+                    which == 0 ? SettledHarmovo(target) : SettledVmpk(vmpk);
+                (which == 0 ? harmovoMb : vmpkMb).Add(memory.privateMb);
+                (which == 0 ? harmovoUnique : vmpkUnique).Add(memory.uniqueMb);
+                if (run == 0)
+                    m_breakdowns[which == 0 ? "Harmovo" : "VMPK"] = memory;
+            }
+        }
+    }
+
+    void PrintBreakdowns() const {
+        for (const auto& [label, memory] : m_breakdowns) {
+            std::printf("  %s, first run: %.1f MB, of which\n", label.c_str(), memory.privateMb);
+            std::vector<std::pair<double, std::string>> parts;
+            for (const auto& [what, mb] : memory.byWhat)
+                parts.push_back({mb, what});
+            std::sort(parts.rbegin(), parts.rend());
+            for (const auto& [mb, what] : parts)
+                if (mb >= 0.3)
+                    std::printf("    %6.1f MB  %s\n", mb, what.c_str());
         }
     }
 
@@ -222,6 +261,61 @@ private:
         return ms;
     }
 
+    SPrivateMemory SettledHarmovo(int target) {
+        CChildProcess child;
+        CChildProcess::SOptions spawn;
+        spawn.environment = m_environment;
+        spawn.outputFile = Log("memory");
+        child.Start({m_options.Text("harmovo")}, spawn);
+        const auto deadline = child.StartedAt() + m_timeout;
+        const auto alive = [&] { return child.IsRunning(); };
+        m_probe.WaitForPorts(m_ports, deadline, alive, "Harmovo", kHarmovoPortHint);
+        m_probe.Connect(target, m_ports[0], m_ports[1], m_ports[2]);
+        m_probe.Arm(target);
+        while (!m_probe.HeardAt(target)) {
+            CInterruptGuard::Check();
+            m_probe.NoteOn(target, kNote, kVelocity);
+            std::this_thread::sleep_for(50ms);
+            m_probe.NoteOff(target, kNote);
+            if (!alive() || Clock::now() > deadline)
+                throw std::runtime_error("Harmovo made no sound; its output:\n" +
+                                         Tail(Log("memory")));
+        }
+        Settle(alive);
+        const SPrivateMemory memory = PrivateMemoryOf(child.Pid());
+        child.End();
+        WaitForHarmovosPortsGone();
+        std::this_thread::sleep_for(100ms);
+        return memory;
+    }
+
+    SPrivateMemory SettledVmpk(const std::string& vmpk) {
+        m_watcher.Drain();
+        CChildProcess child;
+        CChildProcess::SOptions spawn;
+        spawn.environment = m_environment;
+        spawn.outputFile = Log("vmpk");
+        child.Start({vmpk}, spawn);
+        const auto alive = [&] { return child.IsRunning(); };
+        if (!m_watcher.WaitForMap(child.StartedAt() + m_timeout, alive))
+            throw std::runtime_error("VMPK showed no window; its output:\n" + Tail(Log("vmpk")));
+        Settle(alive);
+        const SPrivateMemory memory = PrivateMemoryOf(child.Pid());
+        child.End();
+        std::this_thread::sleep_for(300ms);
+        return memory;
+    }
+
+    void Settle(const std::function<bool()>& alive) const {
+        const auto until = Clock::now() + std::chrono::seconds(m_options.Int("settle"));
+        while (Clock::now() < until) {
+            CInterruptGuard::Check();
+            if (!alive())
+                throw std::runtime_error("a program measured for memory ended by itself");
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
     // JACK keeps the clients of a program ended in the middle of a cycle until its client
     // time-out; the next Harmovo would get other names (and start against a stalled graph).
     void WaitForHarmovosPortsGone() {
@@ -239,6 +333,7 @@ private:
     std::vector<std::string> m_ports;
     std::chrono::seconds m_timeout;
     CChildProcess::Environment m_environment;
+    std::map<std::string, SPrivateMemory> m_breakdowns;
 };
 
 } // namespace
@@ -259,6 +354,9 @@ int main(int argc, char** argv) {
     options.Declare("note-every", "10", "first sound: a note-on every this many ms");
     options.Declare("first-sound", "1", "0 skips the first-sound measurement");
     options.Declare("verbose", "0", "1 prints each run's time as it comes");
+    options.Declare("vmpk", "/usr/bin/vmpk", "VMPK, the peer for memory (Debian: vmpk)");
+    options.Declare("memory-runs", "3", "runs per program for memory (0 skips it)");
+    options.Declare("settle", "5", "seconds a program runs before its memory is read");
     options.Declare("timeout", "20", "seconds a program may take to show its window or sound");
     if (!options.Parse(argc, argv))
         return 2;
@@ -276,8 +374,9 @@ int main(int argc, char** argv) {
                     harmovo.mapped.Count());
         std::printf("  bare Qt window   %s\n", bare.mapped.Summary("ms").c_str());
         std::printf("  Harmovo          %s\n", harmovo.mapped.Summary("ms").c_str());
-        std::printf("  ratio Harmovo/bare of the medians: %.2f (target: at most 2: %s)\n", ratio,
-                    ratio <= 2.0 ? "met" : "not met");
+        // As fast as when Harmovo's slowest start was first measured against a bare window.
+        std::printf("  ratio Harmovo/bare of the medians: %.2f (target: at most 1.85: %s)\n", ratio,
+                    ratio <= 1.85 ? "met" : "not met");
         std::fflush(stdout);
 
         if (options.Int("first-sound") != 0) {
@@ -294,6 +393,35 @@ int main(int argc, char** argv) {
             std::printf("  ratio Harmovo/fluidsynth of the medians: %.2f (target: at most 1.2: "
                         "%s)\n",
                         soundRatio, soundRatio <= 1.2 ? "met" : "not met");
+            std::fflush(stdout);
+        }
+
+        const std::string vmpk = options.Text("vmpk");
+        if (options.Int("memory-runs") > 0 && !std::filesystem::exists(vmpk)) {
+            std::printf("Private memory: not measured, no VMPK at %s (make bench-rest installs "
+                        "it)\n",
+                        vmpk.c_str());
+        } else if (options.Int("memory-runs") > 0) {
+            CSampleStats harmovoMb;
+            CSampleStats vmpkMb;
+            CSampleStats harmovoUnique;
+            CSampleStats vmpkUnique;
+            bench.MeasureMemory(vmpk, harmovoMb, vmpkMb, harmovoUnique, vmpkUnique);
+            const double memoryRatio = harmovoMb.Median() / vmpkMb.Median();
+            std::printf("Private memory (Pss - Pss_Shmem) after %s s, %zu runs each, "
+                        "interleaved:\n",
+                        options.Text("settle").c_str(), harmovoMb.Count());
+            std::printf("  VMPK             %s\n", vmpkMb.Summary("MB").c_str());
+            std::printf("  Harmovo          %s\n", harmovoMb.Summary("MB").c_str());
+            bench.PrintBreakdowns();
+            // The Pss of a library falls as other programs map it too (here, the other
+            // builds' tests): the pages no one else maps are printed beside it.
+            std::printf("  unique pages (Private_Clean + Private_Dirty): VMPK %s, Harmovo %s, "
+                        "ratio %.2f\n",
+                        vmpkUnique.Summary("MB").c_str(), harmovoUnique.Summary("MB").c_str(),
+                        harmovoUnique.Median() / vmpkUnique.Median());
+            std::printf("  ratio Harmovo/VMPK of the medians: %.2f (target: at most 0.5: %s)\n",
+                        memoryRatio, memoryRatio <= 0.5 ? "met" : "not met");
         }
         return 0;
     } catch (const CInterrupted&) {

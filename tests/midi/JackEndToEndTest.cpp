@@ -4,6 +4,7 @@
 #include "support/ChildProcess.h"
 #include "support/JackServer.h"
 
+#include "midi/BuiltInSynthDriver.h"
 #include "midi/JackClient.h"
 #include "midi/JackMidiDriver.h"
 #include "midi/MIDIInDevice.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -209,4 +211,51 @@ TEST_F(JackEndToEnd, PortsAreMadeAndListedFromTwoThreadsAtOnce) {
     synth.join();
     EXPECT_GE(listed, kRounds); // jack_midi_dump's input all along
     EXPECT_TRUE(client->IsAlive());
+}
+
+// Our own ports are left out of the lists by our client's name; a client whose name only
+// begins like ours is another program (a second Harmovo is renamed "Harmovo-01") and listed.
+TEST_F(JackEndToEnd, ListsLeaveOutOurOwnPortsOnly) {
+    const auto client = midi::CJackClient::Get();
+    ASSERT_NE(client, nullptr);
+    jack_port_t* in = client->RegisterPort("in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+    ASSERT_NE(in, nullptr);
+    const std::string ours = client->PortName(in);
+    const std::string ourClient = ours.substr(0, ours.find(':'));
+    const std::string twin = ourClient + "-01";
+    CChildProcess::SOptions quiet = CChildProcess::ForTest("/dev/null");
+    quiet.discardErrors = true;
+    m_seq.Start({"jack_midi_dump", twin}, quiet);
+    ASSERT_TRUE(Eventually([&] { return OutputId(twin + ":input") >= 0; }))
+        << "a client named " << twin << " is not ours";
+    const auto outputs = m_system->GetOutputNames();
+    EXPECT_EQ(IndexOf(outputs, ours), -1) << "our own input offered as an output";
+    EXPECT_GE(IndexOf(outputs, "harmovo_dump:input"), 0);
+    client->UnregisterPort(in);
+}
+
+// The synthesizer plays into the server's speakers: its ports are connected to the playback
+// ports, as another client sees them, also though the connecting no longer holds up the
+// opening.
+TEST_F(JackEndToEnd, TheSynthesizerIsConnectedToTheSpeakers) {
+    constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (!std::filesystem::exists(kSoundFont))
+        GTEST_SKIP() << "TimGM6mb.sf2 is not installed (apt-get install timgm6mb-soundfont)";
+    midi::CBuiltInSynthDriver::SOptions options;
+    options.soundFont = kSoundFont;
+    options.audioDrivers = {"jack"};
+    midi::CBuiltInSynthDriver driver(options);
+    const auto port = driver.OpenOutput(0);
+    const auto client = midi::CJackClient::Get();
+    ASSERT_NE(client, nullptr);
+    jack_status_t status{};
+    jack_client_t* other = jack_client_open("harmovo-look", JackNoStartServer, &status);
+    ASSERT_NE(other, nullptr);
+    const auto connected = [&](const char* side, const char* speaker) {
+        jack_port_t* ours = jack_port_by_name(other, (client->Name() + ":" + side).c_str());
+        return ours != nullptr && jack_port_connected_to(ours, speaker) != 0;
+    };
+    EXPECT_TRUE(Eventually([&] { return connected("left", "system:playback_1"); }));
+    EXPECT_TRUE(Eventually([&] { return connected("right", "system:playback_2"); }));
+    jack_client_close(other);
 }
