@@ -31,7 +31,12 @@ protected:
             target = target->focusWidget();
         if (target == nullptr)
             target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
+        if (target == nullptr) {
+            // The offscreen platform may leave no window active once a popup has closed.
+            Window().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+            target = &Piano();
+        }
         QTest::keyClick(target, keys[0].key(), keys[0].keyboardModifiers());
     }
     // What was announced since the last call.
@@ -98,8 +103,8 @@ TEST_F(SpeechInWindowTest, EveryActionOfTheLearnerIsAnsweredInSpeech) {
     QTest::keyRelease(&Piano(), Qt::Key_S);
     Piano().FinishPendingReleases();
     const QStringList practice = Said();
-    ASSERT_EQ(practice.size(), 1) << practice.join(" | ");
-    EXPECT_TRUE(practice[0].startsWith("C sharp ")) << practice[0];
+    ASSERT_EQ(practice.size(), 1) << practice.join(" | ").toStdString();
+    EXPECT_TRUE(practice[0].startsWith("C sharp ")) << practice[0].toStdString();
 
     // A link's key while no quiz runs.
     Type(CKeyboardCommands::kNextQuestion);
@@ -124,10 +129,13 @@ TEST_F(SpeechInWindowTest, EveryActionOfTheLearnerIsAnsweredInSpeech) {
     EXPECT_EQ(Said(), QStringList{"No answer yet."});
     Type(CKeyboardCommands::kReplayQuestion);
     EXPECT_EQ(Said(), QStringList{"Replay."});
+    Window().Tick(); // the question is handed to the player, its links hidden
+    ASSERT_TRUE(InState(SessionState::Playing));
     Type(CKeyboardCommands::kNextQuestion);
     EXPECT_EQ(Said(), QStringList{"Wait: the question is being played."})
         << "the links are hidden while the question sounds";
-    ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !InState(SessionState::Playing); }, 10000));
+    ASSERT_TRUE(TickUntil(SessionState::AwaitingAnswer));
     Said();
 
     // The answer's note, then Play the Answer.

@@ -129,7 +129,7 @@ protected:
     // The line Orca speaks for a note played (60 to 71): its name alone.
     static std::string SpokenNote(int note) {
         return std::string("^(notification )?") + kSpokenOfOffset[((note - 60) % 12 + 12) % 12] +
-               " 3$";
+               " 3\\.?$"; // Orca ends a sentence without a full stop with one
     }
     fs::path LearnerLog() const { return m_home.Path() / "learner.log"; }
 
@@ -145,7 +145,7 @@ protected:
 } // namespace
 
 // The whole quiz of the first level, by keys: Orca speaks the window, a menu item, a key of the
-// piano by its note's name and its pressed state, the level chosen, the learner's turn, a
+// piano by its note's name, the note it plays, the level chosen, the learner's turn, a
 // replay, each note played by its name, a wrong answer's short verdict, why F8 does nothing
 // then, the retry, the right answer's verdict, Next Question, and at the end "Test Complete"
 // with the final score in words; a second quiz is stopped. Every announcement is spoken as it
@@ -171,21 +171,26 @@ TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
             m_heard = static_cast<std::size_t>(at) + 1;
     }
     ASSERT_TRUE(menu) << m_desktop.Transcript();
+    // The first Escape closes the menu, the second leaves the menu bar for the piano's key.
     Type("Escape");
+    ASSERT_TRUE(Hear("^Test"));
+    Type("Escape");
+    ASSERT_TRUE(Hear("push button"));
 
-    // A key of the piano, reached with the arrows: its note's name, then its pressed state.
+    // A key of the piano, reached with the arrows, by its note's name; Space plays it, and the
+    // note played is named.
     Type("End");
-    ASSERT_TRUE(Hear("^E 6"));
+    ASSERT_TRUE(Hear("^E 6 push button"));
     Type("Left");
-    ASSERT_TRUE(Hear("^D sharp 6"));
+    ASSERT_TRUE(Hear("^D sharp 6 push button"));
     Type("space");
-    ASSERT_TRUE(Hear("^pressed$"));
+    ASSERT_TRUE(Hear("^notification D sharp 6\\.?$"));
 
     // The level chosen with Ctrl+L is confirmed by its name; the first level again for the quiz.
     Type("ctrl+l Down Return");
-    ASSERT_TRUE(Hear("^(notification )?Single Note, Anywhere$"));
+    ASSERT_TRUE(Hear("^(notification )?Single Note, Anywhere\\.?$"));
     Type("ctrl+l Up Return");
-    ASSERT_TRUE(Hear("^(notification )?Single Note, Mid Octave$"));
+    ASSERT_TRUE(Hear("^(notification )?Single Note, Mid Octave\\.?$"));
 
     std::size_t mark = Heard().size();
     Type("ctrl+t");

@@ -97,7 +97,7 @@ TEST_F(PianoAccessibleTest, EveryPianoControlHasKeysOnceInitialized) {
     plain.resize(579, 83);
     plain.Initialize();
     EXPECT_EQ(piano->childCount(), 65);
-    EXPECT_EQ(piano->child(64)->text(QAccessible::Name), "E[6]");
+    EXPECT_EQ(piano->child(64)->text(QAccessible::Name), "E 6");
 }
 
 namespace {
