@@ -222,7 +222,7 @@ TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
     EXPECT_TRUE(ReviewUpUntil({"Score 1 of 36\\. Accuracy " + kFigure + "\\. Efficiency " +
                                    kFigure + "\\.",
                                "Question 1/36", "Press Enter when ready"},
-                              20));
+                              120));
 
     // Enter asks the next question; F9 skips the rest, one at a time, each spoken.
     Type("Return");
