@@ -39,6 +39,8 @@ bool CLinkLabel::HasLink() const {
 void CLinkLabel::Activate() {
     if (HasLink())
         emit activated();
+    else
+        emit refused();
 }
 
 void CLinkLabel::mousePressEvent(QMouseEvent* event) {

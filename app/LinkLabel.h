@@ -15,7 +15,8 @@ public:
     void SetLinkText(const QString& text);
     const QString& LinkText() const { return m_linkText; }
     bool HasLink() const;
-    // Runs the link's command, as a click does, while it is a link.
+    // Runs the link's command, as a click does, while it is a link; otherwise tells refused,
+    // so the keys that asked can be answered.
     void Activate();
     // The keys that activate the link too, told to assistive technology.
     void SetKeyBinding(const QKeySequence& keys) { m_keyBinding = keys; }
@@ -23,6 +24,7 @@ public:
 
 signals:
     void activated();
+    void refused();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

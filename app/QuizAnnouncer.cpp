@@ -2,6 +2,7 @@
 
 #include "AnswerText.h"
 #include "MessageArea.h"
+#include "Speech.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -11,21 +12,14 @@ namespace {
 
 // Spoken when they come: the status that follows the question's playing (the learner's turn:
 // "Awaiting Answer...", or "Submit the Answer.." when a retry keeps the answer), and each
-// verdict, with the score it leaves. The steps in between (preparing, playing, verifying) are
+// verdict, short, with the count it leaves (the whole score at the end). The steps in between (preparing, playing, verifying) are
 // read on demand only, so no speech covers the notes of a question.
 const QString kPlaying = "Playing the Notes ... Listen carefully !!";
 // Spoken when a quiz is stopped, so the learner knows the keys now only play the piano; not
 // after "Test Complete", whose final score must not be covered.
 const QString kIdle = "- No active QA Session in progress -";
-const QString kVerdicts[] = {"Right Answer...", "Wrong Answer...", "Run out of Retries",
-                             "Test Complete"};
-
-bool IsVerdict(const QString& status) {
-    for (const QString& verdict : kVerdicts)
-        if (status == verdict)
-            return true;
-    return false;
-}
+// What the answer region reads while no note has been played (the window shows "-").
+const QString kNoAnswer = "No notes";
 
 QString PlainText(const QString& html) {
     return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
@@ -49,15 +43,30 @@ void CQuizAnnouncer::SetStatus(const QString& status) {
     const QString steady = status.trimmed();
     if (!m_status.SetText(steady))
         return;
-    if (IsVerdict(steady))
-        m_status.Announce(steady + " " + m_results.Text());
+    if (const QString verdict = speech::Verdict(steady, m_ui.scoreLine->text());
+        !verdict.isEmpty())
+        m_status.Announce(verdict);
     else if (previous == kPlaying || (steady == kIdle && previous != "Test Complete"))
         m_status.Announce(steady);
 }
 
+void CQuizAnnouncer::Say(const QString& words) {
+    m_status.Announce(words);
+}
+
+void CQuizAnnouncer::SetAnswer(const QString& shown, const QString& spoken) {
+    m_shownAnswer = shown;
+    m_spokenAnswer = spoken;
+    Refresh();
+}
+
 void CQuizAnnouncer::Refresh() {
     m_question.SetText(m_ui.questionGroup->title());
-    m_answer.SetText(m_ui.answerText->text().trimmed());
-    m_results.SetText(m_ui.scoreLine->text());
+    // The answer as speech says its notes, while the window shows the answer it was told of.
+    const QString answer = m_ui.answerText->text();
+    m_answer.SetText(answer == m_shownAnswer     ? m_spokenAnswer
+                     : answer.trimmed() == "-" ? kNoAnswer
+                                               : answer.trimmed());
+    m_results.SetText(speech::Score(m_ui.scoreLine->text()));
     m_messages.SetText(PlainText(m_ui.messageArea->Html()));
 }

@@ -2,7 +2,8 @@
 // The quiz area as assistive technology meets it: the status, the question caption, the
 // answer, the score and the messages are live regions with names of their own ("Status",
 // "Question", "Answer", "Results", "Messages"), and the status changes a learner must hear are
-// spoken as they come. The status read is the steady one: the blink of "Awaiting Answer..." is
+// spoken as they come. The answer and the score are read in words (see speech::), not in the
+// symbols the window shows. The status read is the steady one: the blink of "Awaiting Answer..." is
 // painted, never read, so it is spoken once per playing of the question, not every tick.
 
 #include "LiveRegion.h"
@@ -31,6 +32,11 @@ public:
     void SetStatus(const QString& status);
     // Reads the texts the window shows now into the regions.
     void Refresh();
+    // Speaks words now (what a learner's action did), the regions unchanged.
+    void Say(const QString& words);
+    // The answer shown, and the same notes as speech says them, read in the answer region
+    // for as long as the window shows that answer.
+    void SetAnswer(const QString& shown, const QString& spoken);
 
 private:
     SRegions m_ui;
@@ -39,4 +45,6 @@ private:
     CLiveRegion m_answer;
     CLiveRegion m_results;
     CLiveRegion m_messages;
+    QString m_shownAnswer;
+    QString m_spokenAnswer;
 };

@@ -4,6 +4,7 @@
 #include "Choices.h"
 #include "LinkLabel.h"
 #include "MessageArea.h"
+#include "Speech.h"
 #include "music/NoteNames.h"
 #include "piano/MIDIKeyboard.h"
 #include "quiz/PlaybackLink.h"
@@ -30,6 +31,15 @@ bool Is(const CQASession& session, SessionState state) {
     return session.State() == state;
 }
 
+// Spoken for the learner's own actions, short, so they end before the notes they start.
+const QString kSaidNextQuestion = "Next question.";
+const QString kSaidReplay = "Replay.";
+const QString kSaidPlayTheAnswer = "Your answer.";
+
+QString Spoken(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
 } // namespace
 
 CQuizPresenter::CQuizPresenter(QMainWindow& window, const SWidgets& ui, CQASession& session,
@@ -54,6 +64,38 @@ CQuizPresenter::CQuizPresenter(QMainWindow& window, const SWidgets& ui, CQASessi
         if (IsRunning())
             ShowAnswer();
     });
+    // A link's key pressed while the link is hidden: the sighted learner sees why nothing
+    // happens, so the learner who listens is told.
+    for (CLinkLabel* link :
+         {m_ui.replayQuestionLink, m_ui.playAnswerLink, m_ui.submitLink, m_ui.nextQuestionLink})
+        QObject::connect(link, &CLinkLabel::refused, &window, [this] { TellWhyNot(); });
+}
+
+void CQuizPresenter::TellWhyNot() {
+    switch (m_session.State()) {
+    case SessionState::Idle:
+        m_announcer.Say("No quiz running.");
+        break;
+    case SessionState::AwaitingAnswer:
+        m_announcer.Say("No answer yet.");
+        break;
+    case SessionState::AnswerPending:
+        m_announcer.Say("Your answer is playing.");
+        break;
+    case SessionState::WrongAnswer:
+        m_announcer.Say("Answer judged. Press Enter to retry.");
+        break;
+    case SessionState::RightAnswer:
+        m_announcer.Say("Answer judged. Press Enter for the next question.");
+        break;
+    case SessionState::Verifying:
+    case SessionState::RetryCheck:
+        m_announcer.Say("Wait.");
+        break;
+    default:
+        m_announcer.Say("Wait: the question is being played.");
+        break;
+    }
 }
 
 bool CQuizPresenter::IsRunning() const {
@@ -146,7 +188,9 @@ void CQuizPresenter::Stop() {
 }
 
 void CQuizPresenter::ChooseLevelRadio(int radio) {
-    m_choices.SetLevel(music::Level::OfRadio(radio, m_choices.Naming()));
+    const music::Level level = music::Level::OfRadio(radio, m_choices.Naming());
+    m_choices.SetLevel(level);
+    m_announcer.Say(speech::LevelName(level.Name()));
     FocusPiano();
 }
 
@@ -208,6 +252,7 @@ void CQuizPresenter::Submit() {
 void CQuizPresenter::ReplayQuestion() {
     m_link.m_evtStop.Set();
     if (IsRunning()) {
+        m_announcer.Say(kSaidReplay);
         m_session.ReplayQuestion();
         m_session.ComputeScore();
         ShowScore();
@@ -217,12 +262,15 @@ void CQuizPresenter::ReplayQuestion() {
 
 void CQuizPresenter::NextQuestion() {
     m_link.m_evtStop.Set();
+    if (IsRunning())
+        m_announcer.Say(kSaidNextQuestion);
     m_session.NextQuestion();
     FocusPiano();
 }
 
 void CQuizPresenter::PlayAnswer() {
     m_ui.playAnswerLink->SetLinkText("Play the Answer");
+    m_announcer.Say(kSaidPlayTheAnswer);
     m_answerPlayback = m_link.RequestPlay(m_session.Answer());
     FocusPiano();
 }
@@ -241,6 +289,8 @@ void CQuizPresenter::OnEnter() {
 }
 
 void CQuizPresenter::OnNotePlayed(std::uint8_t note) {
+    // The key lights for the eye; the ear gets its name, once for each note-on.
+    m_announcer.Say(Spoken(music::SpokenNoteText(m_choices.Spelling(), note)));
     if (!m_session.Level().AnsweredOnPiano())
         return;
     if (Is(m_session, SessionState::AwaitingAnswer)) {
@@ -261,9 +311,10 @@ void CQuizPresenter::OnNoteReleased() {
 }
 
 void CQuizPresenter::ShowAnswer() {
-    m_ui.answerText->setText(
-        QString::fromStdString(music::AnswerText(m_choices.Spelling(), m_session.Answer())));
-    m_announcer.Refresh();
+    const QString shown = Spoken(music::AnswerText(m_choices.Spelling(), m_session.Answer()));
+    m_ui.answerText->setText(shown);
+    m_announcer.SetAnswer(
+        shown, Spoken(music::SpokenAnswerText(m_choices.Spelling(), m_session.Answer())));
 }
 
 void CQuizPresenter::ShowScore() {

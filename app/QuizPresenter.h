@@ -95,6 +95,8 @@ private:
     // The level chosen: into the session, its radio checked, the answer or the list shown.
     void ShowLevel();
 
+    // Says why a link's key did nothing (the link is hidden in this state).
+    void TellWhyNot();
     // The drill is offered at the levels whose answers are played on the piano.
     void EnableDrill();
     void FocusPiano();

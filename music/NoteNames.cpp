@@ -9,8 +9,23 @@ namespace music {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kLetters = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                       "F#", "G",  "G#", "A",  "A#", "B"};
+// Each letter name as shown and as spoken.
+struct SLetter {
+    std::string_view shown;
+    std::string_view spoken;
+};
+constexpr std::array<SLetter, 12> kLetters = {{{"C", "C"},
+                                               {"C#", "C sharp"},
+                                               {"D", "D"},
+                                               {"D#", "D sharp"},
+                                               {"E", "E"},
+                                               {"F", "F"},
+                                               {"F#", "F sharp"},
+                                               {"G", "G"},
+                                               {"G#", "G sharp"},
+                                               {"A", "A,"},
+                                               {"A#", "A, sharp"},
+                                               {"B", "B"}}};
 
 // With Sa on C the labels keep their own spacing; the blanks place each name over its key.
 constexpr std::string_view kCarnaticNaturalLabel = "S  R2  G3 M1  P  D2  N3";
@@ -49,6 +64,19 @@ std::string Names(Spelling spelling, std::initializer_list<int> pitchClasses) {
     return text;
 }
 
+template <class Note>
+std::string SpokenAnswer(Spelling spelling, std::span<const Note> notes) {
+    if (notes.empty())
+        return "No notes";
+    std::string text;
+    for (Note note : notes) {
+        if (!text.empty())
+            text += ". ";
+        text += SpokenNoteText(spelling, note);
+    }
+    return text;
+}
+
 template <class Note> std::string Answer(Spelling spelling, std::span<const Note> notes) {
     if (notes.empty())
         return "-";
@@ -65,7 +93,28 @@ template <class Note> std::string Answer(Spelling spelling, std::span<const Note
 std::string_view PitchName(Spelling spelling, int note) {
     const int pitchClass = PitchClass(spelling, note);
     return IsCarnatic(spelling) ? SvaraOfPitchClass(pitchClass)
-                                : kLetters[static_cast<std::size_t>(pitchClass)];
+                                : kLetters[static_cast<std::size_t>(pitchClass)].shown;
+}
+
+std::string_view SpokenPitchName(Spelling spelling, int note) {
+    const int pitchClass = PitchClass(spelling, note);
+    return IsCarnatic(spelling) ? SpokenSvaraOfPitchClass(pitchClass)
+                                : kLetters[static_cast<std::size_t>(pitchClass)].spoken;
+}
+
+std::string SpokenNoteText(Spelling spelling, int note) {
+    std::string text(SpokenPitchName(spelling, note));
+    if (IsCarnatic(spelling) && text.back() != ',')
+        text += ',';
+    return text + ' ' + std::to_string(OctaveNumber(spelling, note));
+}
+
+std::string SpokenAnswerText(Spelling spelling, std::span<const std::uint8_t> notes) {
+    return SpokenAnswer(spelling, notes);
+}
+
+std::string SpokenAnswerText(Spelling spelling, std::span<const int> notes) {
+    return SpokenAnswer(spelling, notes);
 }
 
 int OctaveNumber(Spelling spelling, int note) {

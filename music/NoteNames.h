@@ -35,6 +35,18 @@ std::string NoteText(Spelling spelling, int note);
 std::string AnswerText(Spelling spelling, std::span<const std::uint8_t> notes);
 std::string AnswerText(Spelling spelling, std::span<const int> notes);
 
+// What speech says for the same names, kept apart from what is shown: espeak-ng (a screen
+// reader's usual voice) reads "C#[3]" as "C number left bracket 3 right bracket" with the
+// punctuation most screen readers speak, so the spoken spelling uses words and no brackets.
+// "C sharp 3", "A, 3" ("A" before a word or a number is read as the article), "Ree 2, 3" (the
+// comma keeps the svara's number apart from the octave's).
+std::string_view SpokenPitchName(Spelling spelling, int note);
+std::string SpokenNoteText(Spelling spelling, int note);
+// The answer as speech says it: the notes' spoken names, one sentence each ("C 3. E 3");
+// "No notes" for none.
+std::string SpokenAnswerText(Spelling spelling, std::span<const std::uint8_t> notes);
+std::string SpokenAnswerText(Spelling spelling, std::span<const int> notes);
+
 // The key-name labels below (natural keys C to B) and above (sharp keys C# to A#) the piano:
 // the names separated by blanks, placed over their keys.
 std::string NaturalKeyLabel(Spelling spelling);

@@ -7,24 +7,26 @@ namespace music {
 
 namespace {
 
+// The spoken names are spelt for espeak-ng: "Ri" would be said "rye", "Ni" "nye" and "Dha"
+// spelt out letter by letter.
 constexpr std::array<Svara, 17> kSvaras = {{
-    {"S", 0, 0, true},
-    {"R1", 1, 1, true},
-    {"R2", 2, 1, true},
-    {"R3", 3, 1, false},
-    {"G1", 2, 2, false},
-    {"G2", 3, 2, true},
-    {"G3", 4, 2, true},
-    {"M1", 5, 3, true},
-    {"M2", 6, 3, true},
-    {"P", 7, 4, true},
-    {"D1", 8, 5, true},
-    {"D2", 9, 5, true},
-    {"D3", 10, 5, false},
-    {"N1", 9, 6, false},
-    {"N2", 10, 6, true},
-    {"N3", 11, 6, true},
-    {"S'", 12, 7, false},
+    {"S", "Sa", 0, 0, true},
+    {"R1", "Ree 1", 1, 1, true},
+    {"R2", "Ree 2", 2, 1, true},
+    {"R3", "Ree 3", 3, 1, false},
+    {"G1", "Ga 1", 2, 2, false},
+    {"G2", "Ga 2", 3, 2, true},
+    {"G3", "Ga 3", 4, 2, true},
+    {"M1", "Ma 1", 5, 3, true},
+    {"M2", "Ma 2", 6, 3, true},
+    {"P", "Pa", 7, 4, true},
+    {"D1", "Da 1", 8, 5, true},
+    {"D2", "Da 2", 9, 5, true},
+    {"D3", "Da 3", 10, 5, false},
+    {"N1", "Nee 1", 9, 6, false},
+    {"N2", "Nee 2", 10, 6, true},
+    {"N3", "Nee 3", 11, 6, true},
+    {"S'", "upper Sa", 12, 7, false},
 }};
 
 // The naming svara of each pitch class, found once in the table above.
@@ -36,6 +38,19 @@ constexpr std::array<std::string_view, 12> PitchClassNames() {
     return names;
 }
 constexpr std::array<std::string_view, 12> kPitchClassNames = PitchClassNames();
+
+constexpr std::array<std::string_view, 12> SpokenPitchClassNames() {
+    std::array<std::string_view, 12> names{};
+    for (const Svara& svara : kSvaras)
+        if (svara.namesPitchClass)
+            names[static_cast<std::size_t>(svara.semitones)] = svara.spoken;
+    return names;
+}
+constexpr std::array<std::string_view, 12> kSpokenPitchClassNames = SpokenPitchClassNames();
+
+std::size_t PitchClassIndex(int semitones) {
+    return static_cast<std::size_t>(((semitones % 12) + 12) % 12);
+}
 
 } // namespace
 
@@ -52,7 +67,11 @@ std::optional<Svara> FindSvara(std::string_view name) {
 }
 
 std::string_view SvaraOfPitchClass(int semitones) {
-    return kPitchClassNames[static_cast<std::size_t>(((semitones % 12) + 12) % 12)];
+    return kPitchClassNames[PitchClassIndex(semitones)];
+}
+
+std::string_view SpokenSvaraOfPitchClass(int semitones) {
+    return kSpokenPitchClassNames[PitchClassIndex(semitones)];
 }
 
 } // namespace music

@@ -10,6 +10,8 @@ namespace music {
 
 struct Svara {
     std::string_view name;
+    // The name as a screen reader's speech says it well: "Ree 1" for R1, not "R one".
+    std::string_view spoken;
     int semitones; // above Sa; upper Sa is 12
     int position;  // in the order S R G M P D N S', 0 to 7
     // The svara that names its pitch class in Carnatic naming. A raga keeps the names it
@@ -25,5 +27,7 @@ std::optional<Svara> FindSvara(std::string_view name);
 
 // The name of a pitch class above Sa, 0 (S) to 11 (N3).
 std::string_view SvaraOfPitchClass(int semitones);
+// The same svara as speech says it: "Ree 1" for R1.
+std::string_view SpokenSvaraOfPitchClass(int semitones);
 
 } // namespace music

@@ -211,6 +211,10 @@ void CPianoCtrl::KeyChanged(int index, bool wasOn, const piano::SRect& bounds) {
     QAccessibleStateChangeEvent event(this, changed);
     event.setChild(index);
     QAccessible::updateAccessibility(&event);
+    // The description says "pressed" while the key is down (see CPianoKeyAccessible::text).
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    described.setChild(index);
+    QAccessible::updateAccessibility(&described);
 }
 
 void CPianoCtrl::Redraw(const piano::SRect& bounds) {
@@ -245,6 +249,10 @@ void CPianoCtrl::SetSpelling(music::Spelling spelling) {
 
 QString CPianoCtrl::KeyName(unsigned char note) const {
     return QString::fromStdString(music::NoteText(m_spelling, note));
+}
+
+QString CPianoCtrl::SpokenKeyName(unsigned char note) const {
+    return QString::fromStdString(music::SpokenNoteText(m_spelling, note));
 }
 
 void CPianoCtrl::SetArrowKeyNavigation(bool on) {

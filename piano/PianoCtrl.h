@@ -90,8 +90,10 @@ public:
     // The keys' names follow the naming and Sa in force (Western letters until told).
     void SetSpelling(music::Spelling spelling);
     music::Spelling Spelling() const { return m_spelling; }
-    // The name a screen reader gives a key: "C[3]" for 60 in Western letters.
+    // A key's name as the answer text shows it: "C[3]" for 60 in Western letters.
     QString KeyName(unsigned char note) const;
+    // The name a screen reader gives the key, as speech says it: "C 3", "C sharp 3".
+    QString SpokenKeyName(unsigned char note) const;
 
     // On: Left and Right move the focus mark from key to key, Home and End to the lowest and
     // highest key, Space presses the marked key. Off (the default): those keys keep whatever

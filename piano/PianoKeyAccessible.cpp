@@ -19,9 +19,21 @@ QAccessibleInterface* CPianoKeyAccessible::parent() const {
 }
 
 QString CPianoKeyAccessible::text(QAccessible::Text t) const {
-    if (t != QAccessible::Name || !isValid())
+    if (!isValid())
         return {};
-    return m_piano->KeyName(static_cast<unsigned char>(m_piano->GetLowNote() + m_index));
+    const auto note = static_cast<unsigned char>(m_piano->GetLowNote() + m_index);
+    if (t == QAccessible::Name)
+        return m_piano->SpokenKeyName(note);
+    // Qt's bridge passes no pressed state on, and Orca speaks a push button's state only as a
+    // toggle button's: a key that goes down while it has the focus says so by its description,
+    // which Orca speaks when it changes on the object it is on.
+    if (t == QAccessible::Description && IsDown())
+        return kPressed;
+    return {};
+}
+
+bool CPianoKeyAccessible::IsDown() const {
+    return m_piano->Layout().Key(static_cast<std::size_t>(m_index)).IsOn();
 }
 
 QRect CPianoKeyAccessible::rect() const {
@@ -43,7 +55,7 @@ QAccessible::State CPianoKeyAccessible::state() const {
     // A key that is down is pressed, and checked as well: Qt's AT-SPI bridge passes changes
     // of the checked state on to screen readers but drops those of the pressed state, and
     // AT-SPI clients read either one as a toggle button's "pressed".
-    state.pressed = m_piano->Layout().Key(static_cast<std::size_t>(m_index)).IsOn();
+    state.pressed = IsDown();
     state.checkable = true;
     state.checked = state.pressed;
     // Only the arrow keys can give a key the focus.

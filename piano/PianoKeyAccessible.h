@@ -1,6 +1,6 @@
 #pragma once
-// What a screen reader sees of one key of the piano: a button named by the control's key
-// namer, pressed (and checked) while the key is down, focused while it has the focus mark,
+// What a screen reader sees of one key of the piano: a button named as speech says its note
+// ("C sharp 3"), pressed (and checked) while the key is down, described as "pressed" then, focused while it has the focus mark,
 // with the key's rectangle on the screen and a press action that plays it as a click does.
 // It has no QObject of its own: the control's interface makes it and answers for it.
 
@@ -11,6 +11,9 @@ class CPianoCtrl;
 
 class CPianoKeyAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
+    // The description of a key that is down.
+    static inline const QString kPressed = QStringLiteral("pressed");
+
     CPianoKeyAccessible(CPianoCtrl* piano, int index);
 
     CPianoCtrl* Piano() const { return m_piano; }
@@ -36,6 +39,8 @@ public:
     QStringList keyBindingsForAction(const QString& actionName) const override;
 
 private:
+    bool IsDown() const;
+
     QPointer<CPianoCtrl> m_piano;
     int m_index;
 };

@@ -6,6 +6,7 @@
 
 #include "app/LinkLabel.h"
 #include "app/LiveRegion.h"
+#include "music/NoteNames.h"
 
 #include <QAccessibleActionInterface>
 #include <QAction>
@@ -34,20 +35,28 @@ protected:
         Face(link)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
     QString Score() { return Find<QLabel>("scoreLine")->text(); }
+    // A note as speech names it in the naming in force.
+    QString Spoken(std::uint8_t note) {
+        return QString::fromStdString(music::SpokenNoteText(Window().Choices().Spelling(), note));
+    }
     void AnswerRight() {
+        m_played << Spoken(CurrentNote());
         ClickKey(CurrentNote());
         PressEnter();
         ASSERT_TRUE(TickUntil(SessionState::RightAnswer));
         Window().Tick();
     }
     void AnswerWrong() {
-        ClickKey(CurrentNote() == 60 ? 61 : 60);
+        const std::uint8_t wrong = CurrentNote() == 60 ? 61 : 60;
+        m_played << Spoken(wrong);
+        ClickKey(wrong);
         PressEnter();
         ASSERT_TRUE(TickUntil(SessionState::WrongAnswer));
         Window().Tick();
     }
 
     CAccessibilityRecorder m_reader;
+    QStringList m_played; // the names of the notes the learner played, as spoken
 };
 
 } // namespace
@@ -113,7 +122,7 @@ TEST_F(AccessibilityInWindowTest, EveryControlHasANameAndARole) {
     // Before a quiz the regions read what the window shows, the message area as plain text.
     EXPECT_EQ(Read("statusLine"), "- No active QA Session in progress -");
     EXPECT_EQ(Read("questionGroup"), "Question");
-    EXPECT_EQ(Read("answerText"), "-");
+    EXPECT_EQ(Read("answerText"), "No notes");
     EXPECT_EQ(Read("scoreLine"), "-");
     EXPECT_EQ(Read("messageArea"), "Use the Piano below to practice the notes or the Test | "
                                    "Start menu option to start a QA Session");
@@ -122,10 +131,11 @@ TEST_F(AccessibilityInWindowTest, EveryControlHasANameAndARole) {
 TEST_F(AccessibilityInWindowTest, TheRegionsReadTheQuizAndNotTheBlink) {
     Put("Score", "Score: 3/36  Accuracy: 90.00  Efficiency: 80.00");
     Open();
-    EXPECT_EQ(Read("scoreLine"), "Last Score: 3/36  Accuracy: 90.00  Efficiency: 80.00");
+    // The score in words, its figures as speech says them.
+    EXPECT_EQ(Read("scoreLine"), "Last score 3 of 36. Accuracy 90. Efficiency 80.");
     ASSERT_TRUE(AskFirstQuestion());
     EXPECT_EQ(Read("questionGroup"), "Question 1/36");
-    EXPECT_EQ(Read("scoreLine"), "Score: 0/36  Accuracy: 100.00  Efficiency: 100.00");
+    EXPECT_EQ(Read("scoreLine"), "Score 0 of 36. Accuracy 100. Efficiency 100.");
     m_reader.Clear();
     QStringList painted;
     for (int tick = 0; tick < 6; ++tick) {
@@ -146,24 +156,29 @@ TEST_F(AccessibilityInWindowTest, TheRegionsReadTheQuizAndNotTheBlink) {
             EXPECT_EQ(e.words, "Harmovo");
         }
 
-    // The answer and the score are read as they change, as events of their regions.
+    // The answer and the score are read as they change, as events of their regions; the
+    // answer's notes as speech names them, while the window shows them as always.
+    const QString shown = QString::fromStdString(
+        music::AnswerText(Window().Choices().Spelling(), std::vector<int>{CurrentNote()}));
     ClickKey(CurrentNote());
+    EXPECT_EQ(Find<QLabel>("answerText")->text(), shown);
     EXPECT_EQ(m_reader.Words(QAccessible::TextUpdated, "answerText"),
-              QStringList{Find<QLabel>("answerText")->text().trimmed()});
-    EXPECT_EQ(Read("answerText"), Find<QLabel>("answerText")->text().trimmed());
+              QStringList{Spoken(CurrentNote())});
+    EXPECT_EQ(Read("answerText"), Spoken(CurrentNote()));
     PressEnter();
     ASSERT_TRUE(TickUntil(SessionState::RightAnswer));
     Window().Tick();
     EXPECT_EQ(m_reader.Words(QAccessible::TextUpdated, "scoreLine"),
-              QStringList{"Score: 1/36  Accuracy: 100.00  Efficiency: 100.00"});
+              QStringList{"Score 1 of 36. Accuracy 100. Efficiency 100."});
     EXPECT_EQ(Read("statusLine"), "Right Answer...");
     EXPECT_TRUE(Read("messageArea").endsWith("Press Enter when ready to goto next question.."))
         << Read("messageArea").toStdString();
-    // The verdict is spoken with the score by an announcement of its own; the status reads on.
+    // The verdict is spoken short with the count by an announcement of its own; the status
+    // reads on, and the whole score is in the results.
     EXPECT_EQ(Face("statusLine")->text(QAccessible::Description), "Right Answer...");
     ASSERT_FALSE(m_reader.Announcements().isEmpty());
-    EXPECT_EQ(m_reader.Announcements().back(),
-              "Right Answer... Score: 1/36  Accuracy: 100.00  Efficiency: 100.00");
+    EXPECT_EQ(m_reader.Announcements().back(), "Right. Score 1 of 36.");
+    EXPECT_EQ(Score(), "Score: 1/36  Accuracy: 100.00  Efficiency: 100.00") << "as shown";
 }
 
 // A screen reader's review reads a region line by line where it is on the screen: every
@@ -212,21 +227,24 @@ TEST_F(AccessibilityInWindowTest, EachRegionsTextLiesInLinesInsideItsWidget) {
 
 // What is spoken without the focus moving, from Start on: the learner's turn once each time the
 // question has played ("Awaiting Answer...", or "Submit the Answer.." when a retry keeps the
-// answer), and each verdict with the score it leaves. The steps in between are not spoken, so
-// nothing covers the question's notes.
+// answer), each note the learner plays by its name, each replay asked for, and each verdict
+// with the count it leaves. The steps in between are not spoken, so nothing covers the
+// question's notes.
 TEST_F(AccessibilityInWindowTest, AQuizAnnouncesEachWaitOnceAndEachVerdictWithTheScore) {
     const QString awaiting = "Awaiting Answer...";
     const QString submit = "Submit the Answer..";
+    const QString note = "@";
     QStringList tenWrong{awaiting};
     for (int attempt = 0; attempt < 10; ++attempt)
-        tenWrong << "Wrong Answer... %" << (attempt < 9 ? submit : "Run out of Retries %");
+        tenWrong << note << "Wrong. %" << (attempt < 9 ? submit : "Out of retries. %");
     struct SCase {
         const char* name;
         std::function<void()> learner;
-        QStringList spoken; // with the score line in force where "%" stands
+        // with the count in force where "%" stands, and the next note played where "@" does
+        QStringList spoken;
     };
     const SCase cases[] = {
-        {"a right answer", [this] { AnswerRight(); }, {awaiting, "Right Answer... %"}},
+        {"a right answer", [this] { AnswerRight(); }, {awaiting, note, "Right. %"}},
         {"a wrong answer and a retry",
          [this] {
              AnswerWrong();
@@ -235,7 +253,7 @@ TEST_F(AccessibilityInWindowTest, AQuizAnnouncesEachWaitOnceAndEachVerdictWithTh
              ASSERT_TRUE(TickUntil(SessionState::AnswerPending));
              Window().Tick();
          },
-         {awaiting, "Wrong Answer... %", submit}},
+         {awaiting, note, "Wrong. %", submit}},
         {"a replay while waiting",
          [this] {
              for (int i = 0; i < 3; ++i)
@@ -245,7 +263,7 @@ TEST_F(AccessibilityInWindowTest, AQuizAnnouncesEachWaitOnceAndEachVerdictWithTh
              for (int i = 0; i < 3; ++i)
                  Window().Tick();
          },
-         {awaiting, awaiting}},
+         {awaiting, "Replay.", awaiting}},
         {"ten wrong answers",
          [this] {
              for (int attempt = 0; attempt < 10; ++attempt) {
@@ -265,6 +283,7 @@ TEST_F(AccessibilityInWindowTest, AQuizAnnouncesEachWaitOnceAndEachVerdictWithTh
         m_window.reset();
         Open();
         m_reader.Clear();
+        m_played.clear();
         ASSERT_TRUE(AskFirstQuestion());
         Window().Tick();
         c.learner();
@@ -272,12 +291,18 @@ TEST_F(AccessibilityInWindowTest, AQuizAnnouncesEachWaitOnceAndEachVerdictWithTh
             return;
         const QStringList spoken = m_reader.Announcements();
         ASSERT_EQ(spoken.size(), c.spoken.size()) << spoken.join(" | ").toStdString();
+        qsizetype played = 0;
         for (qsizetype i = 0; i < spoken.size(); ++i) {
             QString expected = c.spoken[i];
             if (expected.endsWith('%')) {
-                // Each verdict names the score it left, whatever the score's words are.
+                // Each verdict names the count it left, whatever the count is.
                 expected.chop(1);
-                EXPECT_TRUE(spoken[i].startsWith(expected + "Score: ")) << spoken[i].toStdString();
+                EXPECT_TRUE(spoken[i].startsWith(expected + "Score "))
+                    << spoken[i].toStdString();
+                EXPECT_TRUE(spoken[i].endsWith(" of 36.")) << spoken[i].toStdString();
+            } else if (expected == note) {
+                ASSERT_LT(played, m_played.size());
+                EXPECT_EQ(spoken[i], m_played[played++]);
             } else {
                 EXPECT_EQ(spoken[i], expected);
             }
@@ -298,9 +323,9 @@ TEST_F(AccessibilityInWindowTest, AFullQuizEndsSpeakingTestCompleteWithTheFinalS
     const QStringList spoken = m_reader.Announcements();
     EXPECT_EQ(spoken.count("Awaiting Answer..."), 36);
     ASSERT_GE(spoken.size(), 2);
-    const QString score = "Score: 36/36  Accuracy: 100.00  Efficiency: 100.00";
     EXPECT_EQ(spoken.mid(spoken.size() - 2),
-              (QStringList{"Right Answer... " + score, "Test Complete " + score}));
+              (QStringList{"Right. Score 36 of 36.",
+                           "Test Complete. Score 36 of 36. Accuracy 100. Efficiency 100."}));
     EXPECT_EQ(Read("statusLine"), "- No active QA Session in progress -");
 }
 
@@ -322,7 +347,7 @@ TEST_F(AccessibilityInWindowTest, AnAnnouncementReadLateSaysWhatItSaidWhenSent) 
 
     const QStringList spoken = m_reader.Announcements();
     ASSERT_FALSE(spoken.isEmpty());
-    EXPECT_EQ(spoken.back(), "Test Complete Score: 36/36  Accuracy: 100.00  Efficiency: 100.00");
+    EXPECT_EQ(spoken.back(), "Test Complete. Score 36 of 36. Accuracy 100. Efficiency 100.");
     EXPECT_EQ(spoken.count("Awaiting Answer..."), 36);
     // The last ones sent, as many as stay readable (far more than a reader lags behind).
     std::vector<SAccessibleEvent> shown;

@@ -4,6 +4,8 @@
 // from every Sa.
 #include "WindowFixture.h"
 
+#include "music/NoteNames.h"
+
 #include "platform/DialogRunner.h"
 #include "record/LearningRecord.h"
 #include "stats/NoteMapPiano.h"
@@ -49,7 +51,9 @@ protected:
         Trigger("actionSa");
         platform::SetDialogRunner(previous);
     }
-    QString KeyName(int note) {
+    // The key's name as shown; its accessible name is the same note as speech says it.
+    QString KeyName(int note) { return Piano().KeyName(static_cast<unsigned char>(note)); }
+    QString SpokenKeyName(int note) {
         return QAccessible::queryAccessibleInterface(&Piano())->child(note - 36)->text(
             QAccessible::Name);
     }
@@ -101,6 +105,9 @@ TEST_F(NamesAgreeInWindowTest, EveryPlaceSpellsEachNoteAlikeInEveryNamingAndSa) 
             const QString name = KeyName(note);
             ClickKey(std::uint8_t(note));
             ASSERT_EQ(answer->text(), name + " ") << note;
+            ASSERT_EQ(SpokenKeyName(note), QString::fromStdString(music::SpokenNoteText(
+                                               Window().Choices().Spelling(), note)))
+                << note;
             ASSERT_EQ(map->NoteName(note), name) << note;
             ASSERT_EQ(map->LabelLines(note).join(""), name) << note;
             ASSERT_TRUE(map->ToolTipText(note).startsWith(name + "\n")) << note;

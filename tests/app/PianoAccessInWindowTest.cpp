@@ -1,5 +1,5 @@
-// The piano as the window sets it up for a screen reader: its keys named as the answer text
-// spells the notes in the mode and Sa in force, and the Preferences option that lets the
+// The piano as the window sets it up for a screen reader: its keys named as the answer is
+// spoken in the mode and Sa in force, and the Preferences option that lets the
 // arrow keys move between the keys, remembered between runs.
 #include "WindowFixture.h"
 
@@ -21,12 +21,13 @@ protected:
             ->child(int(note) - 36)
             ->text(QAccessible::Name);
     }
-    // Every key's name is the answer text of its note alone.
+    // Every key's name is the spoken answer of its note alone.
     void ExpectNamesAsTheAnswer(music::Naming naming, int sa) {
         for (unsigned note = 36; note <= 100; ++note) {
             const std::uint8_t notes[] = {static_cast<std::uint8_t>(note)};
-            const QString answer = QString::fromStdString(music::AnswerText({naming, sa}, notes));
-            ASSERT_EQ(KeyName(note), answer.trimmed())
+            const QString answer =
+                QString::fromStdString(music::SpokenAnswerText({naming, sa}, notes));
+            ASSERT_EQ(KeyName(note), answer)
                 << note << " naming " << int(naming) << " sa " << sa;
         }
     }
@@ -42,24 +43,24 @@ protected:
 
 } // namespace
 
-TEST_F(PianoAccessInWindowTest, KeysAreNamedAsTheAnswerTextSpellsThemInEachModeAndSa) {
+TEST_F(PianoAccessInWindowTest, KeysAreNamedAsTheAnswerIsSpokenInEachModeAndSa) {
     Open();
-    EXPECT_EQ(KeyName(60), "C[3]");
-    EXPECT_EQ(KeyName(66), "F#[3]");
+    EXPECT_EQ(KeyName(60), "C 3");
+    EXPECT_EQ(KeyName(66), "F sharp 3");
     ExpectNamesAsTheAnswer(music::Naming::Western, 0);
 
     Trigger("actionCarnaticMode");
-    EXPECT_EQ(KeyName(60), "S[3]");
-    EXPECT_EQ(KeyName(66), "M2[3]");
+    EXPECT_EQ(KeyName(60), "Sa, 3");
+    EXPECT_EQ(KeyName(66), "Ma 2, 3");
     ExpectNamesAsTheAnswer(music::Naming::Carnatic, 0);
 
     ChooseSa("D");
-    EXPECT_EQ(KeyName(62), "S[3]");
-    EXPECT_EQ(KeyName(60), "N2[2]");
+    EXPECT_EQ(KeyName(62), "Sa, 3");
+    EXPECT_EQ(KeyName(60), "Nee 2, 2");
     ExpectNamesAsTheAnswer(music::Naming::Carnatic, 2);
 
     Trigger("actionWesternMode");
-    EXPECT_EQ(KeyName(62), "D[3]") << "Western names do not move with Sa";
+    EXPECT_EQ(KeyName(62), "D 3") << "Western names do not move with Sa";
     ExpectNamesAsTheAnswer(music::Naming::Western, 2);
 }
 
@@ -67,7 +68,7 @@ TEST_F(PianoAccessInWindowTest, StoredModeAndSaNameTheKeysFromTheStart) {
     Put("Mode", 0);
     Put("Sa", 7);
     Open();
-    EXPECT_EQ(KeyName(67), "S[3]");
+    EXPECT_EQ(KeyName(67), "Sa, 3");
     ExpectNamesAsTheAnswer(music::Naming::Carnatic, 7);
 }
 

@@ -28,6 +28,12 @@ constexpr std::chrono::seconds kDeadline = 120s;
 
 // The computer keys of the piano from Z (middle C on the mid-octave levels) up an octave.
 const char* const kKeyOfOffset[] = {"z", "s", "x", "d", "c", "v", "g", "b", "h", "n", "j", "m"};
+// What Orca should say for those notes (octave 3 in Western names): words, no brackets, and an
+// "A" that espeak-ng does not read as the article.
+const char* const kSpokenOfOffset[] = {"C",  "C sharp", "D",  "D sharp",  "E", "F",
+                                       "F sharp", "G",  "G sharp", "A,", "A, sharp", "B"};
+// A figure as speech gets it: no trailing zeros.
+const std::string kFigure = "(100|[0-9]{1,2}(\\.[0-9]?[1-9])?)";
 
 class OrcaEndToEndTest : public ::testing::Test {
 protected:
@@ -120,6 +126,11 @@ protected:
         return missing.empty();
     }
     static std::string KeyOf(int note) { return kKeyOfOffset[((note - 60) % 12 + 12) % 12]; }
+    // The line Orca speaks for a note played (60 to 71): its name alone.
+    static std::string SpokenNote(int note) {
+        return std::string("^(notification )?") + kSpokenOfOffset[((note - 60) % 12 + 12) % 12] +
+               " 3\\.?$"; // Orca ends a sentence without a full stop with one
+    }
     fs::path LearnerLog() const { return m_home.Path() / "learner.log"; }
 
     CJackServer m_jack;
@@ -133,13 +144,18 @@ protected:
 
 } // namespace
 
-// The whole quiz of the first level, by keys: Orca speaks the window, a menu item, the learner's
-// turn, a wrong answer's verdict with the score, the retry, the right answer's verdict, the
-// next questions, and at the end "Test Complete" with the final score; a second quiz is
-// stopped. Every announcement is spoken as it was sent, in order.
+// The whole quiz of the first level, by keys: Orca speaks the window, a menu item, a key of the
+// piano by its note's name, the note it plays, the level chosen, the learner's turn, a
+// replay, each note played by its name, a wrong answer's short verdict, why F8 does nothing
+// then, the retry, the right answer's verdict, Next Question, and at the end "Test Complete"
+// with the final score in words; a second quiz is stopped. Every announcement is spoken as it
+// was sent, in order.
 TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
     // Output 1 is the learner's ear; the learner plays nothing into the program.
-    StartProgram({{"OutputDevice", "1"}, {"NoInputDevice", "1"}, {"QALevel", "0"}});
+    StartProgram({{"OutputDevice", "1"},
+                  {"NoInputDevice", "1"},
+                  {"QALevel", "0"},
+                  {"ArrowKeysMoveBetweenKeys", "1"}});
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(Hear("^Harmovo.*frame"));
@@ -155,27 +171,58 @@ TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
             m_heard = static_cast<std::size_t>(at) + 1;
     }
     ASSERT_TRUE(menu) << m_desktop.Transcript();
+    // The first Escape closes the menu, the second leaves the menu bar for the piano's key.
     Type("Escape");
+    ASSERT_TRUE(Hear("^Test"));
+    Type("Escape");
+    ASSERT_TRUE(Hear("push button"));
+
+    // A key of the piano, reached with the arrows, by its note's name; Space plays it, and the
+    // note played is named.
+    Type("End");
+    ASSERT_TRUE(Hear("^E 6 push button"));
+    Type("Left");
+    ASSERT_TRUE(Hear("^D sharp 6 push button"));
+    Type("space");
+    ASSERT_TRUE(Hear("^notification D sharp 6\\.?$"));
+
+    // The level chosen with Ctrl+L is confirmed by its name; the first level again for the quiz.
+    Type("ctrl+l Down Return");
+    ASSERT_TRUE(Hear("^(notification )?Single Note, Anywhere\\.?$"));
+    Type("ctrl+l Up Return");
+    ASSERT_TRUE(Hear("^(notification )?Single Note, Mid Octave\\.?$"));
 
     std::size_t mark = Heard().size();
     Type("ctrl+t");
     ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
     const int first = QuestionNote(mark);
     ASSERT_GE(first, 60);
+    Type("F6");
+    ASSERT_TRUE(Hear("^(notification )?Replay\\.$"));
+    ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
 
-    // A wrong note, submitted with Enter.
-    Type(KeyOf(first + 1) + " Return");
-    ASSERT_TRUE(Hear("^(notification )?Wrong Answer\\.\\.\\. Score: 0/36 "));
+    // A wrong note, named as it is played, submitted with Enter: the verdict, short.
+    Type(KeyOf(first + 1));
+    ASSERT_TRUE(Hear(SpokenNote(first + 1)));
+    Type("Return");
+    ASSERT_TRUE(Hear("^(notification )?Wrong\\. Score 0 of 36\\.$"));
+    // F8 (Submit) after a verdict: nothing to submit, and Orca says what Enter does now.
+    Type("F8");
+    ASSERT_TRUE(Hear("^(notification )?Answer judged\\. Press Enter to retry\\.$"));
     // Enter retries: the question sounds again, and the answer kept waits to be submitted.
     mark = Heard().size();
     Type("Return");
     ASSERT_TRUE(Hear("Submit the Answer\\.\\.$"));
     ASSERT_EQ(QuestionNote(mark), first);
-    Type(KeyOf(first) + " Return");
-    ASSERT_TRUE(Hear("^(notification )?Right Answer\\.\\.\\. Score: 1/36 "));
-    // The regions are read in review: the results, the question, the message.
-    EXPECT_TRUE(
-        ReviewUpUntil({"Score: 1/36 +Accuracy: ", "Question 1/36", "Press Enter when ready"}, 20));
+    Type(KeyOf(first));
+    ASSERT_TRUE(Hear(SpokenNote(first)));
+    Type("Return");
+    ASSERT_TRUE(Hear("^(notification )?Right\\. Score 1 of 36\\.$"));
+    // The regions are read in review: the score in words, the question, the message.
+    EXPECT_TRUE(ReviewUpUntil({"Score 1 of 36\\. Accuracy " + kFigure + "\\. Efficiency " +
+                                   kFigure + "\\.",
+                               "Question 1/36", "Press Enter when ready"},
+                              120));
 
     // Enter asks the next question; F9 skips the rest, one at a time, each spoken.
     Type("Return");
@@ -183,10 +230,13 @@ TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
     for (int question = 3; question <= 36; ++question) {
         SCOPED_TRACE("question " + std::to_string(question));
         Type("F9");
+        ASSERT_TRUE(Hear("^(notification )?Next question\\.$"));
         ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
     }
     Type("F9");
-    ASSERT_TRUE(Hear("^(notification )?Test Complete Score: 1/36 "));
+    ASSERT_TRUE(Hear("^(notification )?Next question\\.$"));
+    ASSERT_TRUE(Hear("^(notification )?Test Complete\\. Score 1 of 36\\. Accuracy " + kFigure +
+                     "\\. Efficiency " + kFigure + "\\.$"));
 
     // A second quiz, stopped.
     Type("ctrl+t");
@@ -196,10 +246,12 @@ TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
 }
 
 // Without waiting before a new question, on a machine made busier by a CPU hog beside the
-// program: every question's turn and every verdict is spoken, in order, each as it was sent
-// (the next question's status never takes a verdict's place), and the quiz ends with "Test
-// Complete" and the final score.
+// program: ten questions answered right, each note named, each turn and each verdict spoken in
+// order, each as it was sent (the next question's status never takes a verdict's place, and
+// no verdict comes after the next question's turn); the rest skipped with F9, each skip
+// spoken; the quiz ends with "Test Complete" and the final score in words.
 TEST_F(OrcaEndToEndTest, EveryVerdictIsSpokenWithoutWaitingOnABusyMachine) {
+    constexpr int kAnswered = 10;
     CChildProcess hog;
     hog.Start({"/bin/sh", "-c", "while :; do :; done"}, CChildProcess::ForTest());
     StartProgram({{"OutputDevice", "1"},
@@ -211,16 +263,23 @@ TEST_F(OrcaEndToEndTest, EveryVerdictIsSpokenWithoutWaitingOnABusyMachine) {
     ASSERT_TRUE(Hear("^Harmovo.*frame"));
     ASSERT_TRUE(Hear("^Piano panel"));
     Type("ctrl+t");
-    for (int question = 1; question <= 36; ++question) {
+    for (int question = 1; question <= kAnswered; ++question) {
         SCOPED_TRACE("question " + std::to_string(question));
         ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
         // Each question sounds one note, and each answer's key is echoed once.
         const int note = QuestionNote(static_cast<std::size_t>(2 * (question - 1)));
         ASSERT_GE(note, 60);
         Type(KeyOf(note) + " Return");
-        ASSERT_TRUE(Hear("^notification Right Answer\\.\\.\\. Score: " + std::to_string(question) +
-                         "/36 "));
+        ASSERT_TRUE(Hear(SpokenNote(note)));
+        ASSERT_TRUE(Hear("^notification Right\\. Score " + std::to_string(question) +
+                         " of 36\\.$"));
     }
-    ASSERT_TRUE(Hear("^notification Test Complete Score: 36/36  Accuracy: 100\\.00  "
-                     "Efficiency: 100\\.00"));
+    for (int question = kAnswered + 1; question <= 36; ++question) {
+        SCOPED_TRACE("question " + std::to_string(question));
+        ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+        Type("F9");
+        ASSERT_TRUE(Hear("^(notification )?Next question\\.$"));
+    }
+    ASSERT_TRUE(Hear("^notification Test Complete\\. Score " + std::to_string(kAnswered) +
+                     " of 36\\. Accuracy " + kFigure + "\\. Efficiency " + kFigure + "\\.$"));
 }

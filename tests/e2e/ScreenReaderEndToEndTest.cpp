@@ -182,8 +182,29 @@ std::vector<std::string> ScreenReaderEndToEndTest::Announcements() {
     return spoken;
 }
 
-std::string ScoreLine(int score, int questions, double accuracy, double efficiency) {
-    return quiz::FormatScoreLine(score, questions, accuracy, efficiency);
+// A percentage as speech gets it: two decimals at most, no trailing zeros.
+std::string SpokenPercent(double fraction) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", fraction * 100);
+    std::string spoken = text;
+    while (spoken.back() == '0')
+        spoken.pop_back();
+    if (spoken.back() == '.')
+        spoken.pop_back();
+    return spoken;
+}
+
+// The score as the Results region reads it, in words.
+std::string SpokenScore(int score, int questions, double accuracy, double efficiency) {
+    return "Score " + std::to_string(score) + " of " + std::to_string(questions) +
+           ". Accuracy " + SpokenPercent(accuracy) + ". Efficiency " + SpokenPercent(efficiency) +
+           ".";
+}
+
+// The short verdict spoken first: "Right. Score 1 of 36."
+std::string SpokenVerdict(const std::string& status, int score, int questions) {
+    return std::string(status == "Right Answer..." ? "Right." : "Wrong.") + " Score " +
+           std::to_string(score) + " of " + std::to_string(questions) + ".";
 }
 
 } // namespace
@@ -206,7 +227,7 @@ TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersANoteQuestion) {
     ASSERT_TRUE(Helper("tree", &tree)) << tree;
     for (const char* expected :
          {"frame|Harmovo|", "notification|Status|- No active QA Session in progress -|",
-          "panel|Question|Question|", "label|Answer|-|", "label|Results|-|",
+          "panel|Question|Question|", "label|Answer|No notes|", "label|Results|-|",
           "label|Messages|Use the Piano below", "combo box|Acoustic Grand Piano|",
           "radio button|Single Note - Mid Octave|"})
         EXPECT_NE(tree.find(expected), std::string::npos) << expected << "\n" << tree;
@@ -214,13 +235,13 @@ TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersANoteQuestion) {
     Type("ctrl+t"); // Test | Start
     AwaitStatus("Submit the Answer\\.\\.", kQuestionSeconds);
     EXPECT_EQ(Read("Question"), "Question 1/36");
-    EXPECT_NE(Read("Answer"), "-") << "the learner's note is read as the answer";
+    EXPECT_NE(Read("Answer"), "No notes") << "the learner's note is read as the answer";
 
     std::string pressed;
     ASSERT_TRUE(Helper("press Submit " + std::to_string(kStepSeconds), &pressed)) << pressed;
     EXPECT_EQ(AwaitStatus("(Right|Wrong) Answer\\.\\.\\.", kStepSeconds), "Right Answer...");
-    const std::string score = ScoreLine(1, 36, 1.0, 1.0);
-    EXPECT_EQ(Read("Results"), score);
+    EXPECT_EQ(Read("Results"), SpokenScore(1, 36, 1.0, 1.0));
+    const std::string verdict = SpokenVerdict("Right Answer...", 1, 36);
     EXPECT_NE(Read("Messages").find("Press Enter when ready to goto next question.."),
               std::string::npos);
 
@@ -229,13 +250,13 @@ TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersANoteQuestion) {
     ASSERT_TRUE(WaitFor(
         [&] {
             const auto spoken = Announcements();
-            return !spoken.empty() && spoken.back() == "Right Answer... " + score;
+            return !spoken.empty() && spoken.back() == verdict;
         },
         std::chrono::seconds(kStepSeconds)))
         << Log();
     const std::vector<std::string> spoken = Announcements();
     EXPECT_LE(std::count(spoken.begin(), spoken.end(), "Awaiting Answer..."), 1) << Log();
-    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "Right Answer... " + score), 1) << Log();
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), verdict), 1) << Log();
     EXPECT_EQ(Log().find("text\tStatus\t\n"), std::string::npos) << "a blank was read:\n" << Log();
 }
 
@@ -270,11 +291,11 @@ TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersARagaQuestion) {
 
         Type("Return");
         verdict = AwaitStatus("(Right|Wrong) Answer\\.\\.\\.", kStepSeconds);
-        const std::string score =
-            ScoreLine(verdict == "Right Answer..." ? 1 : 0, 12, quiz::ScoreFactor(wrong),
-                      quiz::EfficiencyEntry(static_cast<unsigned>(wrong) + 1, 1, 0));
-        EXPECT_EQ(Read("Results"), score);
-        expected.push_back(verdict + " " + score);
+        const int right = verdict == "Right Answer..." ? 1 : 0;
+        EXPECT_EQ(Read("Results"),
+                  SpokenScore(right, 12, quiz::ScoreFactor(wrong),
+                              quiz::EfficiencyEntry(static_cast<unsigned>(wrong) + 1, 1, 0)));
+        expected.push_back(SpokenVerdict(verdict, right, 12));
         if (verdict != "Wrong Answer...")
             break;
         // Enter retries: the raga sounds again and the choice is kept.

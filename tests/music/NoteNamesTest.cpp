@@ -117,3 +117,46 @@ TEST(Svaras, EachPitchClassIsNamedByOneSvaraOfItsPitch) {
     EXPECT_FALSE(music::FindSvara("Sa"));
     EXPECT_EQ(music::FindSvara("S'")->position, 7);
 }
+
+// Speech gets words, never the brackets or the sharp sign, and a letter A that espeak-ng
+// cannot take for the article; svaras are spelt as they sound and keep their number apart
+// from the octave's.
+TEST(NoteNames, SpokenNamesAreWordsForEveryPitchClassInBothModes) {
+    const struct {
+        music::Spelling spelling;
+        int note;
+        const char* spoken;
+    } cases[] = {
+        {{Naming::Western}, 60, "C 3"},           {{Naming::Western}, 61, "C sharp 3"},
+        {{Naming::Western}, 66, "F sharp 3"},     {{Naming::Western}, 69, "A, 3"},
+        {{Naming::Western}, 70, "A, sharp 3"},    {{Naming::Western}, 35, "B 0"},
+        {{Naming::Western}, 100, "E 6"},          {{Naming::Carnatic}, 60, "Sa, 3"},
+        {{Naming::Carnatic}, 61, "Ree 1, 3"},     {{Naming::Carnatic}, 62, "Ree 2, 3"},
+        {{Naming::Carnatic}, 63, "Ga 2, 3"},      {{Naming::Carnatic}, 66, "Ma 2, 3"},
+        {{Naming::Carnatic}, 67, "Pa, 3"},        {{Naming::Carnatic}, 69, "Da 2, 3"},
+        {{Naming::Carnatic}, 71, "Nee 3, 3"},     {{Naming::Carnatic, 2}, 60, "Nee 2, 2"},
+        {{Naming::Carnatic, 2}, 62, "Sa, 3"},     {{Naming::Western, 2}, 62, "D 3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(music::SpokenNoteText(c.spelling, c.note), c.spoken) << c.note;
+    // Every pitch class in either naming: no symbol a screen reader would read out.
+    for (Naming naming : {Naming::Western, Naming::Carnatic})
+        for (int note = 36; note < 48; ++note) {
+            const std::string spoken = music::SpokenNoteText({naming}, note);
+            EXPECT_EQ(spoken.find_first_of("#[]'/-:"), std::string::npos) << spoken;
+        }
+    // Each naming svara's spoken name stands beside its shown one in one table.
+    for (const music::Svara& svara : music::Svaras()) {
+        if (svara.namesPitchClass) {
+            EXPECT_EQ(music::SpokenSvaraOfPitchClass(svara.semitones), svara.spoken) << svara.name;
+        }
+    }
+}
+
+TEST(NoteNames, SpokenAnswerIsOneSentenceANote) {
+    EXPECT_EQ(music::SpokenAnswerText({Naming::Western}, std::vector<std::uint8_t>{}), "No notes");
+    EXPECT_EQ(music::SpokenAnswerText({Naming::Western}, std::vector<std::uint8_t>{61}),
+              "C sharp 3");
+    EXPECT_EQ(music::SpokenAnswerText({Naming::Carnatic}, std::vector<int>{60, 64, 67}),
+              "Sa, 3. Ga 3, 3. Pa, 3");
+}

@@ -59,7 +59,7 @@ private:
     static void Record(QAccessibleEvent* event) {
         const QAccessible::Event type = event->type();
         if (type != QAccessible::Focus && type != QAccessible::StateChanged &&
-            type != QAccessible::NameChanged)
+            type != QAccessible::NameChanged && type != QAccessible::DescriptionChanged)
             return;
         SAccessibleEvent e{type, event->object(), event->child(), {}, false};
         if (type == QAccessible::StateChanged)

@@ -65,8 +65,8 @@ TEST_F(PianoAccessibleTest, ThePianoIsAGroupOfKeyButtonsNamedAsTheAnswerSpellsTh
     const struct {
         unsigned note;
         const char* name;
-    } keys[] = {{36, "C[1]"}, {37, "C#[1]"}, {47, "B[1]"},  {48, "C[2]"},
-                {60, "C[3]"}, {66, "F#[3]"}, {99, "D#[6]"}, {100, "E[6]"}};
+    } keys[] = {{36, "C 1"}, {37, "C sharp 1"}, {47, "B 1"},       {48, "C 2"},
+                {60, "C 3"}, {66, "F sharp 3"}, {99, "D sharp 6"}, {100, "E 6"}};
     for (const auto& k : keys) {
         QAccessibleInterface* key = Key(k.note);
         ASSERT_NE(key, nullptr) << k.note;
@@ -97,7 +97,7 @@ TEST_F(PianoAccessibleTest, EveryPianoControlHasKeysOnceInitialized) {
     plain.resize(579, 83);
     plain.Initialize();
     EXPECT_EQ(piano->childCount(), 65);
-    EXPECT_EQ(piano->child(64)->text(QAccessible::Name), "E[6]");
+    EXPECT_EQ(piano->child(64)->text(QAccessible::Name), "E 6");
 }
 
 namespace {
@@ -187,12 +187,17 @@ TEST_F(PianoAccessibleTest, PressedStateFollowsEverySourceAndIsAnnounced) {
         c.down();
         EXPECT_TRUE(key->state().pressed) << c.source;
         EXPECT_TRUE(key->state().checked) << c.source;
+        // What Orca speaks of a focused key that goes down.
+        EXPECT_EQ(key->text(QAccessible::Description), "pressed") << c.source;
         c.up();
         EXPECT_FALSE(key->state().pressed) << c.source;
         EXPECT_FALSE(key->state().checked) << c.source;
+        EXPECT_EQ(key->text(QAccessible::Description), "") << c.source;
 
         const int index = int(c.note) - 36;
         EXPECT_EQ(KeyEvents(QAccessible::StateChanged), (std::vector<int>{index, index}))
+            << c.source;
+        EXPECT_EQ(KeyEvents(QAccessible::DescriptionChanged), (std::vector<int>{index, index}))
             << c.source;
         std::vector<bool> pressed;
         for (const SAccessibleEvent& e : Events()) {
@@ -211,6 +216,7 @@ TEST_F(PianoAccessibleTest, PressedStateFollowsEverySourceAndIsAnnounced) {
     m_piano.NoteOff(70);
     m_piano.NoteOff(70);
     EXPECT_EQ(KeyEvents(QAccessible::StateChanged), (std::vector<int>{34, 34}));
+    EXPECT_EQ(KeyEvents(QAccessible::DescriptionChanged), (std::vector<int>{34, 34}));
 }
 
 TEST_F(PianoAccessibleTest, ThePressActionSoundsTheKeyOnceAndThenEndsIt) {
@@ -332,14 +338,14 @@ TEST_F(PianoAccessibleTest, WithTheOptionOnSpacePressesTheMarkedKeyOncePerStroke
 }
 
 TEST_F(PianoAccessibleTest, ANewNamingRenamesEveryKeyAndWesternLettersAreTheDefault) {
-    EXPECT_EQ(Key(66)->text(QAccessible::Name), "F#[3]");
+    EXPECT_EQ(Key(66)->text(QAccessible::Name), "F sharp 3");
     m_piano.SetSpelling({music::Naming::Carnatic, 2});
-    EXPECT_EQ(Key(36)->text(QAccessible::Name), "N2[0]");
-    EXPECT_EQ(Key(62)->text(QAccessible::Name), "S[3]");
-    EXPECT_EQ(Key(100)->text(QAccessible::Name), "R2[6]");
+    EXPECT_EQ(Key(36)->text(QAccessible::Name), "Nee 2, 0");
+    EXPECT_EQ(Key(62)->text(QAccessible::Name), "Sa, 3");
+    EXPECT_EQ(Key(100)->text(QAccessible::Name), "Ree 2, 6");
     EXPECT_EQ(KeyEvents(QAccessible::NameChanged).size(), 65u);
     m_piano.SetSpelling({});
-    EXPECT_EQ(Key(66)->text(QAccessible::Name), "F#[3]");
+    EXPECT_EQ(Key(66)->text(QAccessible::Name), "F sharp 3");
 }
 
 TEST(PianoKeyNames, TheDefaultSpellsLetterAndOctaveAsTheAnswerDoes) {
