@@ -17,6 +17,7 @@
 #include "music/NoteNames.h"
 #include "piano/MIDIKeyboard.h"
 #include "piano/QtColor.h"
+#include "platform/AccessibleComboBox.h"
 #include "platform/ColorChooser.h"
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
@@ -26,6 +27,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -454,6 +456,8 @@ void CHarmovoDlg::OnSa() {
     dialog.setComboBoxItems(notes);
     dialog.setComboBoxEditable(false);
     dialog.setTextValue(notes[m_choices.Sa()]);
+    if (auto* box = dialog.findChild<QComboBox*>())
+        platform::CAccessibleComboBox::Adopt(*box); // each note chosen is spoken
     if (platform::RunDialog(dialog) == QDialog::Accepted && notes.contains(dialog.textValue()))
         m_choices.SetSa(int(notes.indexOf(dialog.textValue())));
     Piano().setFocus();
