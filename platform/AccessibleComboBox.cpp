@@ -49,11 +49,14 @@ void SpeakChoice(QComboBox& box) {
     // reader follows the list itself, and a choice the program makes is no news.
     if (!box.hasFocus() || box.view()->isVisible() || box.currentIndex() < 0)
         return;
+    // Beside the combo box, not in it: a screen reader says the ancestors of a notification
+    // that the focus is not in, and would say the combo box again before each choice.
+    QWidget* place = box.parentWidget() != nullptr ? box.parentWidget() : &box;
     const QList<QWidget*> kept =
-        box.findChildren<QWidget*>(CAccessibleComboBox::kChoiceName, Qt::FindDirectChildrenOnly);
+        place->findChildren<QWidget*>(CAccessibleComboBox::kChoiceName, Qt::FindDirectChildrenOnly);
     for (qsizetype i = 0; i + CAccessibleComboBox::kKeptChoices <= kept.size(); ++i)
         delete kept[i];
-    auto* spoken = new QWidget(&box);
+    auto* spoken = new QWidget(place);
     spoken->hide();
     spoken->setObjectName(CAccessibleComboBox::kChoiceName);
     spoken->setProperty(kSpoken, true);

@@ -15,7 +15,7 @@ namespace platform {
 
 class CAccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    // The object name of each spoken choice (a child of the combo box).
+    // The object name of each spoken choice (a child of the combo box's parent).
     static constexpr const char* kChoiceName = "spokenChoice";
     // How many spoken choices stay readable: more than a screen reader lags behind.
     static constexpr int kKeptChoices = 8;

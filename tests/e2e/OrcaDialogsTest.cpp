@@ -214,15 +214,15 @@ TEST_F(OrcaDialogsTest, TheStatisticsWindowAndTheDialogsAreReadInFull) {
     // Space selects it: the confusions list is named after it.
     Type("space Tab");
     ASSERT_TRUE(Hear("Played instead of D\\[3\\]"));
-    // On through the tabs to the chart, told by the last quizzes.
-    for (int tab = 0;
-         tab < 6 && !Hear("Progress per quiz.* 3 quizzes\\. Quiz 3 on .*, accuracy 100%, "
-                          "efficiency 90%\\. Quiz 2 on .*, accuracy 75%, efficiency 60%",
-                          15s);
-         ++tab)
-        Type("Tab");
-    ASSERT_TRUE(Hear("Mean accuracy of the last 3 quizzes 75%", 1s))
-        << m_desktop.Transcript(m_heard > 3 ? m_heard - 3 : 0);
+    // On through the tabs to the progress, its axis, and the chart told by the last quizzes.
+    Type("Tab");
+    ASSERT_TRUE(Hear("Progress page tab"));
+    Type("Tab");
+    ASSERT_TRUE(Hear("Along: combo box\\.? By date"));
+    Type("Tab");
+    ASSERT_TRUE(Hear("Progress per quiz.* 3 quizzes\\. Quiz 3 on [^,]*, accuracy 100%, efficiency "
+                     "90%\\. Quiz 2 on [^,]*, accuracy 75%, efficiency 60%\\. Quiz 1 on [^,]*, "
+                     "accuracy 50%, efficiency 40%\\. Mean accuracy of the last 3 quizzes 75%\\."));
     Type("Escape");
     ASSERT_TRUE(Hear("Harmovo.*frame"));
 
@@ -230,6 +230,9 @@ TEST_F(OrcaDialogsTest, TheStatisticsWindowAndTheDialogsAreReadInFull) {
     ASSERT_TRUE(PressUntil("alt+p", "Carnatic Mode", 3));
     Type("m");
     ASSERT_TRUE(Hear("MIDI Devices dialog"));
+    // The dialog opens on OK; the lists come after Cancel.
+    ASSERT_TRUE(Hear("OK push button"));
+    Type("Tab Tab");
     ASSERT_TRUE(Hear("MIDI Out Devices combo box\\.? \\w"));
     Type("Tab");
     ASSERT_TRUE(Hear("MIDI In Devices combo box\\.? None"));

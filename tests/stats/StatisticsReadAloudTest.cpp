@@ -3,10 +3,14 @@
 // map reached with Tab, its keys gone through with the arrows, each reading its figures.
 #include "StatisticsDlgFixture.h"
 
+#include "piano/QtColor.h"
 #include "tests/app/AccessibilityRecorder.h"
 
 #include <QAccessible>
 #include <QApplication>
+
+#include <algorithm>
+#include <tuple>
 
 using namespace statstest;
 
@@ -120,9 +124,10 @@ TEST_F(StatisticsDlgTest, TabReachesTheMapWhoseKeysTheArrowsGoThroughEachReading
         const QImage image = map.grab().toImage();
         const QColor ring = piano::ToQColor(CPianoCtrl::kFocusMarkColor);
         for (int other : {60, 61, 62, 63}) {
-            const piano::SRect face =
+            const piano::SRect keyFace =
                 map.Layout().Key(std::size_t(other - map.GetLowNote())).Face();
-            const QColor pixel = image.pixelColor(face.left + 2, (face.top + face.bottom) / 3);
+            const QColor pixel =
+                image.pixelColor(keyFace.left + 2, (keyFace.top + keyFace.bottom) / 2);
             EXPECT_EQ(pixel == ring, other == note) << other;
         }
     }
