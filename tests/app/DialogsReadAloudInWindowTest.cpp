@@ -57,11 +57,11 @@ TEST_F(DialogsReadAloudInWindowTest, TheSaDialogSpeaksEachNoteTheLearnerMovesTo)
     RunWith("actionSa", [&](QDialog& dialog) {
         auto* box = dialog.findChild<QComboBox*>();
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(Read(*box).second, "C");
-        EXPECT_EQ(Read(*box).first, "The note Carnatic names count from (Sa):");
-        dialog.show();
+        dialog.show(); // the dialog lays itself out, its label found by the list, as it shows
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(Read(*box),
+                  std::make_pair(QString("The note Carnatic names count from (Sa):"), QString("C")));
         box->setFocus();
         reader.Clear();
         QTest::keyClick(box, Qt::Key_Down);
