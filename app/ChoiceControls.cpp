@@ -8,6 +8,7 @@
 #include "music/NoteNames.h"
 #include "music/NoteRange.h"
 #include "piano/QtColor.h"
+#include "platform/AccessibleComboBox.h"
 #include "platform/ColorChooser.h"
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
@@ -114,6 +115,8 @@ void CChoiceControls::OnSa() {
     dialog.setComboBoxItems(notes);
     dialog.setComboBoxEditable(false);
     dialog.setTextValue(notes[m_choices.Sa()]);
+    if (auto* box = dialog.findChild<QComboBox*>())
+        platform::CAccessibleComboBox::Adopt(*box); // each note chosen is spoken
     if (platform::RunDialog(dialog) == QDialog::Accepted && notes.contains(dialog.textValue()))
         m_choices.SetSa(int(notes.indexOf(dialog.textValue())));
     emit used();

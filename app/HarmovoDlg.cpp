@@ -23,6 +23,7 @@
 #include "ui_HarmovoDlg.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>

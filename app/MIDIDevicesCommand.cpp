@@ -3,8 +3,11 @@
 #include "midi/MIDIDevsDlg.h"
 #include "midi/MIDIInDevice.h"
 #include "midi/MIDIOutDevice.h"
+#include "platform/AccessibleComboBox.h"
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
+
+#include <QComboBox>
 
 #include <utility>
 
@@ -28,6 +31,9 @@ bool CMIDIDevicesCommand::Run(QWidget* owner) {
             dialog.m_InDeviceId = m_input.GetDeviceId();
         dialog.m_InDeviceNone = m_noInput && inClosed;
         dialog.Populate();
+        // Each list read with its label and its choice.
+        for (QComboBox* box : dialog.findChildren<QComboBox*>())
+            platform::CAccessibleComboBox::Adopt(*box);
         if (platform::RunDialog(dialog) != QDialog::Accepted)
             return false;
         accepted = true;

@@ -3,6 +3,9 @@
 #include "piano/QtColor.h"
 #include "stats/AccuracyColors.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <cmath>
 
 namespace stats {
@@ -26,6 +29,58 @@ QString NoteTipText(const QString& name, const record::SNoteFigures* figures) {
         text += QString("\nMean time to answer: %1 s").arg(*figures->meanSeconds, 0, 'f', 1);
     else
         text += "\nMean time to answer: not measured";
+    return text;
+}
+
+namespace {
+
+QString Times(int count) {
+    return count == 1 ? QString("once") : QString("%1 times").arg(count);
+}
+
+QString Percent(double share) {
+    return QString("%1%").arg(std::lround(share * 100.0));
+}
+
+} // namespace
+
+QString NoteFiguresSpoken(const record::SNoteFigures* figures) {
+    if (figures == nullptr || figures->asked == 0)
+        return "Not asked yet.";
+    QString text =
+        QString("Asked %1. Right first time %2, %3.")
+            .arg(Times(figures->asked),
+                 figures->rightFirstTime == 0 ? QString("never") : Times(figures->rightFirstTime),
+                 Percent(figures->Accuracy()));
+    if (figures->meanSeconds) {
+        // One decimal at most, and none when it is a zero: "2 seconds", "2.3 seconds".
+        const double seconds = std::round(*figures->meanSeconds * 10.0) / 10.0;
+        text += QString(" Mean time to answer %1 %2.")
+                    .arg(QString::number(seconds, 'g', 6), seconds == 1.0 ? "second" : "seconds");
+    }
+    return text;
+}
+
+QString ProgressDescription(const std::vector<record::SQuizPoint>& points, std::size_t last) {
+    if (points.empty())
+        return "No quiz matches these filters.";
+    QString text =
+        points.size() == 1 ? QString("1 quiz.") : QString("%1 quizzes.").arg(points.size());
+    const std::size_t told = std::min(std::max<std::size_t>(last, 1), points.size());
+    double sum = 0.0;
+    for (std::size_t i = points.size(); i-- > points.size() - told;) {
+        const record::SQuizPoint& p = points[i];
+        sum += p.accuracy;
+        // Dates in the chart's own time, the local one.
+        const QString day = QDateTime::fromMSecsSinceEpoch(p.startedAt).toString("d MMMM yyyy");
+        text += QString(" Quiz %1 on %2, accuracy %3, efficiency %4.")
+                    .arg(i + 1)
+                    .arg(day, Percent(p.accuracy), Percent(p.efficiency));
+    }
+    if (told > 1)
+        text += QString(" Mean accuracy of the last %1 quizzes %2.")
+                    .arg(told)
+                    .arg(Percent(sum / double(told)));
     return text;
 }
 

@@ -9,7 +9,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace stats {
 
@@ -18,6 +20,14 @@ QString PracticeTimeText(std::int64_t ms);
 
 // A key's tooltip: its name, then its figures or "Not asked yet".
 QString NoteTipText(const QString& name, const record::SNoteFigures* figures);
+
+// A key's figures as a screen reader says them, without the punctuation it would read out:
+// "Asked 4 times. Right first time 3 times, 75%. Mean time to answer 2.3 seconds."
+QString NoteFiguresSpoken(const record::SNoteFigures* figures);
+
+// The progress chart told in words: how many quizzes, the last few (newest first) with their
+// accuracy and efficiency, and the accuracy's mean over them.
+QString ProgressDescription(const std::vector<record::SQuizPoint>& points, std::size_t last);
 
 // "E[3]: 3 times", "F[3]: once".
 QString ConfusionText(const QString& name, int count);

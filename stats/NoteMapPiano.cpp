@@ -6,10 +6,13 @@
 #include "piano/QtKeyPainter.h"
 #include "stats/AccuracyColors.h"
 #include "stats/FigureTexts.h"
+#include "stats/NoteMapAccessible.h"
 #include "stats/TintedKeyPainter.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -30,8 +33,14 @@ QRect ToQRect(const piano::SRect& r) {
 } // namespace
 
 CNoteMapPiano::CNoteMapPiano(QWidget* parent) : CPianoCtrl(parent) {
+    // Before anything asks for the map's interface (a name set is told to screen readers).
+    CNoteMapAccessible::Install();
     setObjectName("noteMap");
-    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName("Note map");
+    // Reached with Tab, the arrow keys then going from key to key. A click selects its key
+    // without taking the focus, so the mark never stands apart from the key clicked.
+    setFocusPolicy(Qt::TabFocus);
+    SetArrowKeyNavigation(true);
 }
 
 void CNoteMapPiano::SpellingChanged() {
@@ -48,6 +57,16 @@ void CNoteMapPiano::SetFigures(const std::vector<record::SNoteFigures>& figures)
     for (const record::SNoteFigures& f : figures)
         m_figures[f.note] = f;
     update();
+    FiguresChanged();
+}
+
+void CNoteMapPiano::FiguresChanged() {
+    // The key with the focus mark is the one a screen reader may be reading.
+    if (const int index = FocusedKey(); index >= 0) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        changed.setChild(index);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void CNoteMapPiano::SetConfusions(const std::vector<record::SConfusion>& confusions) {
@@ -72,6 +91,29 @@ std::optional<std::uint32_t> CNoteMapPiano::KeyTint(int note) const {
 QString CNoteMapPiano::ToolTipText(int note) const {
     const auto found = m_figures.find(note);
     return stats::NoteTipText(NoteName(note), found == m_figures.end() ? nullptr : &found->second);
+}
+
+QString CNoteMapPiano::SpokenFigures(int note) const {
+    const auto found = m_figures.find(note);
+    return stats::NoteFiguresSpoken(found == m_figures.end() ? nullptr : &found->second);
+}
+
+void CNoteMapPiano::ChooseNote(int note) {
+    if (note < GetLowNote() || note > GetHighNote())
+        return;
+    const std::optional<int> before = m_selected;
+    SelectNote(note);
+    // The keys that lost and gained the selection say so.
+    for (const std::optional<int> changedNote : {before, std::optional<int>(note)}) {
+        if (!changedNote)
+            continue;
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        event.setChild(*changedNote - GetLowNote());
+        QAccessible::updateAccessibility(&event);
+    }
+    emit NoteSelected(note);
 }
 
 std::optional<int> CNoteMapPiano::NoteAt(QPoint point) const {
@@ -198,6 +240,41 @@ void CNoteMapPiano::paintEvent(QPaintEvent* /*event*/) {
     }
     PaintLabels(painter);
     PaintMarks(painter);
+    PaintFocusRing(painter);
+}
+
+void CNoteMapPiano::PaintFocusRing(QPainter& painter) const {
+    const int index = FocusedKey();
+    if (index < 0 || !hasFocus())
+        return;
+    // A ring just inside the key's outline, in the piano's focus colour: plain on every fill.
+    const piano::SRect face = Layout().Key(std::size_t(index)).Face();
+    const QRect inside(QPoint(face.left + 1, face.top + 1),
+                       QPoint(face.right - 1, face.bottom - 1));
+    if (inside.width() < 4 || inside.height() < 4)
+        return;
+    const QColor color = piano::ToQColor(kFocusMarkColor);
+    constexpr int kThickness = 2;
+    painter.fillRect(inside.left(), inside.top(), inside.width(), kThickness, color);
+    painter.fillRect(inside.left(), inside.bottom() - kThickness + 1, inside.width(), kThickness,
+                     color);
+    painter.fillRect(inside.left(), inside.top(), kThickness, inside.height(), color);
+    painter.fillRect(inside.right() - kThickness + 1, inside.top(), kThickness, inside.height(),
+                     color);
+}
+
+void CNoteMapPiano::keyPressEvent(QKeyEvent* event) {
+    // Space or Enter selects the marked key, as a click does; it never sounds.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    if (plain && FocusedKey() >= 0 &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (!event->isAutoRepeat())
+            ChooseNote(GetLowNote() + FocusedKey());
+        event->accept();
+        return;
+    }
+    CPianoCtrl::keyPressEvent(event);
 }
 
 void CNoteMapPiano::PaintLabels(QPainter& painter) const {
@@ -205,8 +282,8 @@ void CNoteMapPiano::PaintLabels(QPainter& painter) const {
         const int note = GetLowNote() + int(i);
         const bool black = !piano::CKeyLayout::IsNoteNatural(unsigned(note));
         // Black on light fills, white on dark ones: readable on every band and both keys.
-        const std::uint32_t fill = KeyTint(note).value_or(
-            black ? piano::CPianoKey::kBlackOffColor : piano::CPianoKey::kWhiteOffColor);
+        const std::uint32_t fill = KeyTint(note).value_or(black ? piano::CPianoKey::kBlackOffColor
+                                                                : piano::CPianoKey::kWhiteOffColor);
         painter.setPen(piano::ToQColor(stats::TextColorOn(fill)));
         painter.setFont(LabelFont(black));
         painter.drawText(LabelRect(note),
@@ -256,10 +333,8 @@ void CNoteMapPiano::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    if (const auto note = NoteAt(event->position().toPoint())) {
-        SelectNote(*note);
-        emit NoteSelected(*note);
-    }
+    if (const auto note = NoteAt(event->position().toPoint()))
+        ChooseNote(*note);
     event->accept();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The piano map of the Statistics window: every key of the piano drawn in the colour of its
 // note's first-try accuracy and labelled with the note's name, a tooltip with the note's
-// figures, and a click that selects a note and marks the keys played in its place. A map, not an instrument: clicking a key
-// never sounds it nor tells the piano's listeners of a note.
+// figures, and a click that selects a note and marks the keys played in its place. A map, not
+// an instrument: clicking a key never sounds it nor tells the piano's listeners of a note.
+// From the keyboard: Tab reaches the map, the arrow keys (and Home, End) move a focus mark from
+// key to key, and Space or Enter selects the marked key; a screen reader reads each key's name
+// and figures (CNoteMapAccessible).
 
 #include "piano/PianoCtrl.h"
 #include "record/StatisticsQuery.h"
@@ -35,6 +38,10 @@ public:
     // The fill of a note's key: its accuracy colour, or none (the key's own) when not asked.
     std::optional<std::uint32_t> KeyTint(int note) const;
     QString ToolTipText(int note) const;
+    // The figures of the tooltip as a screen reader speaks them.
+    QString SpokenFigures(int note) const;
+    // Selects a note and tells the listeners of NoteSelected, as a click on its key does.
+    void ChooseNote(int note);
     // The middle of the part of a note's key where marks go (its lower part for a white key).
     QPoint MarkCentre(int note) const;
     // Where a key's name is painted: the foot of a white key, the head of a black one.
@@ -54,6 +61,7 @@ signals:
 protected:
     void SpellingChanged() override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -69,6 +77,9 @@ private:
     void FitLabelFonts();
     void PaintLabels(class QPainter& painter) const;
     void PaintMarks(class QPainter& painter) const;
+    void PaintFocusRing(class QPainter& painter) const;
+    // Tells assistive technology that a key's description (its figures) changed.
+    void FiguresChanged();
 
     std::map<int, record::SNoteFigures> m_figures;
     std::vector<record::SConfusion> m_confusions;

@@ -1,5 +1,7 @@
 #include "stats/ProgressChart.h"
 
+#include "stats/FigureTexts.h"
+
 #include <QDateTime>
 #include <QtCharts/QChart>
 #include <QtCharts/QDateTimeAxis>
@@ -75,11 +77,15 @@ CProgressChart::CProgressChart(QWidget* parent) : QChartView(parent) {
     }
     setChart(chart);
     setMinimumHeight(220);
+    // A screen reader cannot see the lines: it reads the figures from the description.
+    setAccessibleName(chart->title());
+    setAccessibleDescription(stats::ProgressDescription(m_points, kMeanWindow));
 }
 
 void CProgressChart::SetPoints(const std::vector<record::SQuizPoint>& points) {
     m_points = points;
     ShowPoints();
+    setAccessibleDescription(stats::ProgressDescription(m_points, kMeanWindow));
 }
 
 void CProgressChart::SetXAxis(XAxis axis) {
@@ -141,6 +147,7 @@ void CProgressChart::ShowPoints() {
     chart()->setTitle(m_perPoint == 1
                           ? QString("Progress per quiz")
                           : QString("Progress, each point the mean of %1 quizzes").arg(m_perPoint));
+    setAccessibleName(chart()->title());
 
     if (points.empty())
         return;

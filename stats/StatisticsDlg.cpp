@@ -1,6 +1,7 @@
 #include "stats/StatisticsDlg.h"
 
 #include "music/Level.h"
+#include "platform/AccessibleComboBox.h"
 #include "platform/DialogRunner.h"
 #include "platform/MessageBox.h"
 #include "stats/CsvExportJob.h"
@@ -128,6 +129,7 @@ void CStatisticsDlg::BuildFilters(QHBoxLayout& row) {
     for (const auto& [text, box] : filters) {
         auto* label = new QLabel(text);
         label->setBuddy(box);
+        platform::CAccessibleComboBox::Adopt(*box);
         row.addWidget(label);
         row.addWidget(box);
         row.addSpacing(12);
@@ -360,10 +362,14 @@ void CStatisticsDlg::ShowConfusionList() {
     const std::optional<int> note = m_map->SelectedNote();
     if (!note) {
         m_confusionTitle->setText("Click a key to see what was played in its place.");
+        m_confusionList->setAccessibleName("Played instead of the selected key");
         m_map->SetConfusions({});
         return;
     }
-    m_confusionTitle->setText(QString("Played instead of %1:").arg(m_map->NoteName(*note)));
+    const QString title = QString("Played instead of %1").arg(m_map->NoteName(*note));
+    m_confusionTitle->setText(title + ":");
+    // The list says whose confusions it holds without the title beside it.
+    m_confusionList->setAccessibleName(title);
     if (m_confusionsOf != note) {
         m_map->SetConfusions({});
         return;

@@ -1,5 +1,6 @@
 #include "stats/StatisticsTabs.h"
 
+#include "platform/AccessibleComboBox.h"
 #include "stats/DrillPlanView.h"
 #include "stats/ProgressChart.h"
 #include "stats/ScaleTable.h"
@@ -38,6 +39,7 @@ QWidget* CStatisticsTabs::BuildProgressTab() {
     m_xAxis->addItem("Quiz by quiz", int(CProgressChart::XAxis::QuizByQuiz));
     auto* axisLabel = new QLabel("&Along:");
     axisLabel->setBuddy(m_xAxis);
+    platform::CAccessibleComboBox::Adopt(*m_xAxis);
     axisRow->addWidget(axisLabel);
     axisRow->addWidget(m_xAxis);
     axisRow->addStretch(1);
