@@ -12,6 +12,7 @@
 #include "MenuMnemonics.h"
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
+#include "RecordStatusLine.h"
 #include "Settings.h"
 #include "StatisticsOpener.h"
 #include "WeakNotesDrill.h"
@@ -111,6 +112,9 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     hooks.report = [this](const QString& text) {
         QMetaObject::invokeMethod(
             this, [this, text] { ShowError(this, text); }, Qt::QueuedConnection);
+    };
+    hooks.status = [line = new CRecordStatusLine(*statusBar())](const QString& text) {
+        line->Show(text);
     };
     hooks.upgradeHold = m_options.recordUpgradeHold;
     m_recorder = std::make_unique<CQuizRecorder>(std::move(hooks));

@@ -43,6 +43,7 @@ CQuizRecorder::CQuizRecorder(SHooks hooks) : m_hooks(std::move(hooks)) {
         // the quiz's next write): the figures shown follow.
         if (m_record.TakeUpgradeEnded() && m_record.IsRecording() && m_hooks.recorded)
             m_hooks.recorded();
+        ShowUpgrade();
         if (done) {
             m_checkPoll.stop();
             Report();
@@ -57,6 +58,17 @@ void CQuizRecorder::Open(const QString& path) {
     if (m_record.IsRecording())
         m_checkPoll.start();
     Report();
+}
+
+void CQuizRecorder::ShowUpgrade() {
+    const bool upgrading = m_record.IsRecording() && m_record.IsUpgrading();
+    if (upgrading == m_upgradeShown)
+        return;
+    m_upgradeShown = upgrading;
+    if (m_hooks.status)
+        m_hooks.status(upgrading ? "The learning record is being brought up to date; your "
+                                   "answers are kept and written when it ends."
+                                 : QString());
 }
 
 void CQuizRecorder::Report() {
@@ -83,6 +95,16 @@ void CQuizRecorder::Report() {
                          .arg(file, aside);
             newRecord = true;
             break;
+        case record::CLearningRecord::NoticeKind::NotKept:
+            // Not a change of file: told on its own.
+            if (m_hooks.report)
+                m_hooks.report(
+                    QString("The answers given while Harmovo's learning record in\n%1\nis "
+                            "brought up to date could not be kept on disk beside it (%2). They "
+                            "are written into the record when that ends, but would be lost if "
+                            "Harmovo stopped before. The quiz and every setting are unaffected.")
+                        .arg(file, notice.setAside));
+            break;
         case record::CLearningRecord::NoticeKind::Replaced:
             if (m_toldReplaced)
                 break;
@@ -104,6 +126,7 @@ void CQuizRecorder::Report() {
         m_hooks.report(text);
     }
     ReportIfStopped();
+    ShowUpgrade();
 }
 
 void CQuizRecorder::ReportIfStopped() {

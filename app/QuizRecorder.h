@@ -33,6 +33,8 @@ public:
         std::function<void(const QString& text)> report;
         // After each answer written.
         std::function<void()> recorded;
+        // What the record is busy with, for a line of the window's; empty when nothing is.
+        std::function<void(const QString& text)> status;
         // Runs on the thread that brings an older record up to date, before it starts (tests
         // hold the upgrade there).
         std::function<void()> upgradeHold;
@@ -60,12 +62,15 @@ private:
     // whether the record stopped.
     void Report();
     void ReportIfStopped();
+    // Says while the file is being brought up to date, once; clears it when that ends.
+    void ShowUpgrade();
     static record::SQuizScore ScoreOf(const CQASession& session);
 
     SHooks m_hooks;
     record::CLearningRecord m_record;
     bool m_reported = false;
     bool m_toldReplaced = false; // the file was moved or replaced: told once a run
+    bool m_upgradeShown = false; // the status says the file is being brought up to date
     std::optional<std::int64_t> m_quizId;
     std::optional<std::int64_t> m_questionId;
     int m_questionNumber = 0; // 1-based, of the question asked last

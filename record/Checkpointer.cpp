@@ -1,7 +1,5 @@
 #include "Checkpointer.h"
 
-#include <QFile>
-
 #include <sqlite3.h>
 
 namespace record {
@@ -16,7 +14,7 @@ void CCheckpointer::Start(sqlite3* writer, const QString& path, int pages) {
     m_pages = pages;
     m_asked = m_busy = m_stop = false;
     m_copies = 0;
-    m_thread = std::thread([this, path] { Run(path); });
+    m_job.Start(path, SQLITE_OPEN_READWRITE, [this](sqlite3* db) { Run(db); });
     // Replaces SQLite's automatic checkpoint of the writer's commits.
     sqlite3_wal_hook(m_writer, &CCheckpointer::OnCommit, this);
 }
@@ -31,11 +29,8 @@ int CCheckpointer::OnCommit(void* self, sqlite3*, const char*, int pages) {
     return SQLITE_OK;
 }
 
-void CCheckpointer::Run(QString path) {
-    // SQLite's own interface: a Qt connection belongs to the thread that made it.
-    sqlite3* db = nullptr;
-    const bool open = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                      SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+void CCheckpointer::Run(sqlite3* db) {
+    const bool open = db != nullptr;
     if (open) {
         sqlite3_busy_timeout(db, 50);
         // Never the last connection to copy the journal as it closes: the writer's decides,
@@ -60,12 +55,10 @@ void CCheckpointer::Run(QString path) {
         ++m_copies;
         m_wake.notify_all();
     }
-    lock.unlock();
-    sqlite3_close(db);
 }
 
 void CCheckpointer::Stop() {
-    if (!m_thread.joinable())
+    if (m_writer == nullptr)
         return;
     sqlite3_wal_hook(m_writer, nullptr, nullptr);
     sqlite3_wal_autocheckpoint(m_writer, kPages);
@@ -74,7 +67,9 @@ void CCheckpointer::Stop() {
         m_stop = true;
         m_wake.notify_all();
     }
-    m_thread.join();
+    // Not interrupted: a copy under way ends, as SQLite's own would.
+    m_job.Wait();
+    m_job.Take();
     m_writer = nullptr;
 }
 

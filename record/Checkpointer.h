@@ -7,11 +7,12 @@
 // checkpoint never waits for, nor holds up, a write). The journal is flushed to disk before
 // the copy, as SQLite's own checkpoint does.
 
+#include "ConnectionJob.h"
+
 #include <QString>
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 struct sqlite3;
 
@@ -40,17 +41,17 @@ public:
 
 private:
     static int OnCommit(void* self, sqlite3* db, const char* name, int pages);
-    void Run(QString path);
+    void Run(sqlite3* db);
 
-    sqlite3* m_writer = nullptr;
+    sqlite3* m_writer = nullptr; // while started
     int m_pages = kPages;
-    std::thread m_thread;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_asked = false;
     bool m_busy = false;
     bool m_stop = false;
     int m_copies = 0;
+    CConnectionJob m_job; // last: its thread ends before what it uses goes
 };
 
 } // namespace record

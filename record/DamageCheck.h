@@ -4,14 +4,11 @@
 // The thread has its own read-only connection; the result is taken on the GUI thread, which
 // then acts on it as on damage met by a write.
 
+#include "ConnectionJob.h"
+
 #include <QString>
 
-#include <atomic>
-#include <mutex>
 #include <optional>
-#include <thread>
-
-struct sqlite3;
 
 namespace record {
 
@@ -24,24 +21,19 @@ public:
 
     void Start(const QString& path);
     // Stops a check under way (SQLite is interrupted) and waits for its thread.
-    void Stop();
+    void Stop() { m_job.Stop(); }
     // When the check has ended: whether it found damage, and SQLite's words. Once.
     std::optional<bool> TakeResult(QString* words);
     // Waits for the check to end.
-    void Wait();
-    bool HasEnded() const { return m_done; }
+    void Wait() { m_job.Wait(); }
+    bool HasEnded() const { return m_job.HasEnded(); }
 
 private:
-    void Run(QString path);
+    void Run(sqlite3* db);
 
-    std::thread m_thread;
-    std::mutex m_lock; // over m_connection: interrupted only while it is open
-    sqlite3* m_connection = nullptr;
-    std::atomic<bool> m_done{false};
-    std::atomic<bool> m_stopped{false};
     bool m_damaged = false;
-    bool m_taken = false;
     QString m_words;
+    CConnectionJob m_job; // last: its thread ends before what it writes goes
 };
 
 } // namespace record

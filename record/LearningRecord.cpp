@@ -10,8 +10,11 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVariant>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -89,8 +92,14 @@ bool CLearningRecord::Open(const QString& path, std::int64_t now) {
     m_run.Clear();
     m_keptRows = 0;
     m_keptDrill.clear();
+    m_toldNotKept = false;
+    m_pending.SetRecord(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return OpenAtPath(now, true);
+    if (!OpenAtPath(now, true))
+        return false;
+    if (m_pending.Exists())
+        TakePending();
+    return m_open;
 }
 
 bool CLearningRecord::OpenAtPath(std::int64_t now, bool atOpening) {
@@ -126,7 +135,8 @@ Opening CLearningRecord::OpenFile(QString* error) {
             return inspected;
     }
     bool upgradeLater = false;
-    const Opening opened = OpenForWriting(m_path, m_connection, m_upgradeInBackground, &upgradeLater, error);
+    const Opening opened =
+        OpenForWriting(m_path, m_connection, m_upgradeInBackground, &upgradeLater, error);
     if (opened != Opening::Opened) {
         Shut(true);
         return opened;
@@ -254,8 +264,7 @@ bool CLearningRecord::Recover(Cause cause, QString* error) {
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlError failure;
-    if (Exec(db, "BEGIN", &failure) && m_run.WriteAll(db, &failure) &&
-        Exec(db, "COMMIT", &failure))
+    if (Exec(db, "BEGIN", &failure) && m_run.WriteAll(db, &failure) && Exec(db, "COMMIT", &failure))
         return true;
     QSqlError ignored;
     Exec(db, "ROLLBACK", &ignored);
@@ -284,7 +293,8 @@ bool CLearningRecord::PollUpgrade() {
         Opened();
         if (!WriteKept(true, &error)) {
             m_problem = "the answers given while it was brought up to date could not be "
-                        "recorded: " + error;
+                        "recorded: " +
+                        error;
             m_open = false;
         }
         break;
@@ -315,6 +325,7 @@ bool CLearningRecord::WriteKept(bool rows, QString* error) {
     ok = ok && Exec(db, "COMMIT", &failure);
     if (ok) {
         m_keptDrill.clear();
+        m_pending.Remove(); // the rows it kept are in the record now
         return true;
     }
     QSqlError ignored;
@@ -346,8 +357,15 @@ bool CLearningRecord::Write(const QString& what, const std::function<bool(QSqlEr
 }
 
 std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
-    if (m_upgrading && !PollUpgrade())
-        return m_run.Quiz(quiz, ++m_keptRows);
+    if (m_upgrading && !PollUpgrade()) {
+        const std::int64_t id = m_run.Quiz(quiz, ++m_keptRows);
+        CPendingJournal::SRow row;
+        row.kind = CPendingJournal::Kind::Quiz;
+        row.id = id;
+        row.quiz = quiz;
+        Journal(row);
+        return id;
+    }
     std::optional<std::int64_t> id;
     Write("a quiz could not be recorded", [&](QSqlError* failure) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -362,8 +380,18 @@ std::optional<std::int64_t> CLearningRecord::BeginQuiz(const SQuizStart& quiz) {
 
 std::optional<std::int64_t> CLearningRecord::AddQuestion(std::int64_t quizId, int number,
                                                          const Notes& notes, const QString& name) {
-    if (m_upgrading && !PollUpgrade())
-        return m_run.Question(quizId, number, notes, name, ++m_keptRows);
+    if (m_upgrading && !PollUpgrade()) {
+        const std::int64_t id = m_run.Question(quizId, number, notes, name, ++m_keptRows);
+        CPendingJournal::SRow row;
+        row.kind = CPendingJournal::Kind::Question;
+        row.id = id;
+        row.quizId = quizId;
+        row.number = number;
+        row.notes = notes;
+        row.name = name;
+        Journal(row);
+        return id;
+    }
     std::optional<std::int64_t> id;
     Write("a question could not be recorded", [&](QSqlError* failure) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -380,6 +408,12 @@ bool CLearningRecord::AddAttempt(std::int64_t quizId, const SAttempt& attempt,
                                  const SQuizScore& soFar) {
     if (m_upgrading && !PollUpgrade()) {
         m_run.Attempt(quizId, attempt, soFar);
+        CPendingJournal::SRow row;
+        row.kind = CPendingJournal::Kind::Attempt;
+        row.quizId = quizId;
+        row.attempt = attempt;
+        row.score = soFar;
+        Journal(row);
         return true;
     }
     return Write("an answer could not be recorded", [&](QSqlError* failure) {
@@ -402,6 +436,11 @@ bool CLearningRecord::AddAttempt(std::int64_t quizId, const SAttempt& attempt,
 bool CLearningRecord::KeepDrillState(int level, const QByteArray& state) {
     if (m_upgrading && !PollUpgrade()) {
         m_keptDrill[level] = state;
+        CPendingJournal::SRow row;
+        row.kind = CPendingJournal::Kind::Drill;
+        row.level = level;
+        row.state = state;
+        Journal(row);
         return true;
     }
     return Write("the drill's progress could not be recorded", [&](QSqlError* failure) {
@@ -413,6 +452,12 @@ bool CLearningRecord::KeepDrillState(int level, const QByteArray& state) {
 bool CLearningRecord::EndQuiz(std::int64_t quizId, std::int64_t endedAt, const SQuizScore& final) {
     if (m_upgrading && !PollUpgrade()) {
         m_run.End(quizId, endedAt, final);
+        CPendingJournal::SRow row;
+        row.kind = CPendingJournal::Kind::End;
+        row.quizId = quizId;
+        row.score = final;
+        row.endedAt = endedAt;
+        Journal(row);
         return true;
     }
     return Write("the end of a quiz could not be recorded", [&](QSqlError* failure) {
@@ -422,6 +467,50 @@ bool CLearningRecord::EndQuiz(std::int64_t quizId, std::int64_t endedAt, const S
         m_run.End(quizId, endedAt, final);
         return true;
     });
+}
+
+void CLearningRecord::Journal(const CPendingJournal::SRow& row) {
+    QString error;
+    if (m_pending.Append(row, &error) || m_toldNotKept)
+        return;
+    m_toldNotKept = true;
+    m_notices.push_back({NoticeKind::NotKept, error, false});
+}
+
+bool CLearningRecord::HasRowsOf(const std::vector<CPendingJournal::SRow>& rows) {
+    // A quiz is known by its start to the millisecond: the same start, level and length
+    // already in the record means the journal went in and only its removal was cut short.
+    const auto quiz = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+        return row.kind == CPendingJournal::Kind::Quiz;
+    });
+    if (quiz == rows.end())
+        return false; // the drill's states alone: writing them again changes nothing
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare("SELECT count(*) FROM quizzes WHERE started_at = ? AND utc_offset = ?"
+                  " AND level = ? AND questions = ?");
+    query.addBindValue(qint64(quiz->quiz.startedAt));
+    query.addBindValue(quiz->quiz.utcOffset);
+    query.addBindValue(quiz->quiz.level);
+    query.addBindValue(quiz->quiz.questions);
+    return query.exec() && query.next() && query.value(0).toLongLong() > 0;
+}
+
+void CLearningRecord::TakePending() {
+    const std::vector<CPendingJournal::SRow> rows = m_pending.Read();
+    if (rows.empty() || HasRowsOf(rows)) {
+        m_pending.Remove();
+        return;
+    }
+    CPendingJournal::Replay(rows, m_run, m_keptDrill, &m_keptRows);
+    if (m_upgrading)
+        return; // written with the answers of this run when the upgrade ends
+    QString error;
+    if (!WriteKept(true, &error)) {
+        m_problem = "the answers kept beside it by an earlier run could not be written into "
+                    "it: " +
+                    error;
+        m_open = false;
+    }
 }
 
 } // namespace record

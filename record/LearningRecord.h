@@ -17,11 +17,14 @@
 // A record of an older version is brought up to date as it opens; in the background if the
 // caller asks (building the summaries reads every answer, seconds on a record of years): the
 // answers given meanwhile are then kept in memory and written as soon as it is done, or when
-// the record closes. The journal is copied into the file on
+// the record closes; each is also appended to a small file beside the record, so a program
+// killed meanwhile loses none (the next opening writes them). The journal is copied into the
+// file on
 // a thread of its own too: an answer's commit only appends to the journal.
 
 #include "Checkpointer.h"
 #include "DamageCheck.h"
+#include "PendingJournal.h"
 #include "RecordFile.h"
 #include "RecordIdentity.h"
 #include "RecordTypes.h"
@@ -48,6 +51,9 @@ public:
         Damaged,  // set aside as SetAside names it; a new record was started
         Foreign,  // another program's file, set aside untouched; a new record was started
         Replaced, // the file open was moved, deleted or overwritten; the run goes on at the path
+        // The answers kept during an upgrade could not be put on disk beside the record
+        // (setAside says why): they are in memory only until it ends.
+        NotKept,
     };
     struct SNotice {
         NoticeKind kind;
@@ -137,6 +143,12 @@ private:
     bool PollUpgrade();
     // rows: the run's rows too (not yet written anywhere).
     bool WriteKept(bool rows, QString* error);
+    // Keeps a row given during an upgrade on disk too.
+    void Journal(const CPendingJournal::SRow& row);
+    // The rows a run killed during an upgrade left beside the record: kept as this run's own
+    // (written now, or when the upgrade under way ends), unless the record already has them.
+    void TakePending();
+    bool HasRowsOf(const std::vector<CPendingJournal::SRow>& rows);
 
     QString m_connection;
     QString m_path;
@@ -153,8 +165,10 @@ private:
     bool m_upgradeInBackground = false;
     bool m_upgrading = false;
     bool m_upgradeEnded = false;
-    std::int64_t m_keptRows = 0;          // stand-in row ids of the rows kept while upgrading
+    std::int64_t m_keptRows = 0;           // stand-in row ids of the rows kept while upgrading
     std::map<int, QByteArray> m_keptDrill; // the drill's states kept meanwhile, by level
+    CPendingJournal m_pending;
+    bool m_toldNotKept = false;
     CRunRows m_run;
     std::vector<SNotice> m_notices;
 };

@@ -27,13 +27,12 @@ bool CRecordUpgrade::IsLong(int version) {
 
 void CRecordUpgrade::Start(const QString& path, std::function<void()> before) {
     Wait();
-    m_done = false;
-    m_taken = false;
     m_result = {};
-    m_thread = std::thread([this, path, before = std::move(before)] { Run(path, before); });
+    // The migration's steps are Qt's SQL: the job's thread makes a Qt connection of its own.
+    m_job.Start(path, 0, [this, path, before = std::move(before)](sqlite3*) { Run(path, before); });
 }
 
-void CRecordUpgrade::Run(QString path, std::function<void()> before) {
+void CRecordUpgrade::Run(const QString& path, const std::function<void()>& before) {
     if (before)
         before();
     const QString name = QString("harmovo-record-upgrade-%1").arg(reinterpret_cast<quintptr>(this));
@@ -68,21 +67,12 @@ void CRecordUpgrade::Run(QString path, std::function<void()> before) {
     }
     QSqlDatabase::removeDatabase(name);
     m_result = result;
-    m_done = true;
 }
 
 std::optional<CRecordUpgrade::SResult> CRecordUpgrade::TakeResult() {
-    if (!m_done || m_taken)
+    if (!m_job.Take())
         return std::nullopt;
-    if (m_thread.joinable())
-        m_thread.join();
-    m_taken = true;
     return m_result;
-}
-
-void CRecordUpgrade::Wait() {
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 } // namespace record

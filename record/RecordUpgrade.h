@@ -4,12 +4,12 @@
 // quarter of a minute on a record of years, far too long for the window's start-up. The
 // writer keeps the answers given meanwhile and writes them once it is done.
 
+#include "ConnectionJob.h"
+
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <optional>
-#include <thread>
 
 namespace record {
 
@@ -36,19 +36,17 @@ public:
 
     // before runs on the thread first (tests hold the upgrade there).
     void Start(const QString& path, std::function<void()> before = {});
-    bool IsRunning() const { return m_thread.joinable() && !m_taken; }
+    bool IsRunning() const { return m_job.IsRunning(); }
     // Once the upgrade has ended: how. Once.
     std::optional<SResult> TakeResult();
     // Waits for the upgrade to end.
-    void Wait();
+    void Wait() { m_job.Wait(); }
 
 private:
-    void Run(QString path, std::function<void()> before);
+    void Run(const QString& path, const std::function<void()>& before);
 
-    std::thread m_thread;
-    std::atomic<bool> m_done{false};
-    bool m_taken = true;
     SResult m_result;
+    CConnectionJob m_job; // last: its thread ends before the result goes
 };
 
 } // namespace record

@@ -195,6 +195,12 @@ TEST_F(RecordInWindowTest, AnOlderRecordIsBroughtUpToDateWhileTheQuizGoesOn) {
     CUpgradeHold hold;
     m_upgradeHold = hold.Hook();
     Open();
+    // The learner is told the record is busy, and that the answers are safe meanwhile.
+    const auto* status = Window().findChild<QLabel*>("recordStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), "The learning record is being brought up to date; your answers "
+                              "are kept and written when it ends.");
+    EXPECT_TRUE(status->isVisibleTo(&Window()));
     ASSERT_TRUE(AskFirstQuestion());
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
@@ -231,6 +237,9 @@ TEST_F(RecordInWindowTest, AnOlderRecordIsBroughtUpToDateWhileTheQuizGoesOn) {
         60000));
     EXPECT_EQ(questions->text(), "2003");
     EXPECT_TRUE(m_boxes.Boxes().empty());
+    // Done: the line goes (it does at the poll that finds the upgrade over).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->text().isEmpty(); }, 60000));
+    EXPECT_FALSE(status->isVisibleTo(&Window()));
 }
 
 } // namespace

@@ -1,22 +1,31 @@
 // A quiz that never ends, for the test that kills it: opens the record named on the command
 // line, then asks and answers questions as fast as it can, printing "attempt N" after each
 // answer is recorded, so the test knows what the record must hold when it kills the process.
+// With "held" after the seed, an older record's upgrade is held for ever: every answer is
+// then one kept in memory (and beside the record) while the file is brought up to date.
 #include "record/LearningRecord.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <future>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s RECORD SEED\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RECORD SEED [held]\n", argv[0]);
         return 2;
     }
     std::srand(static_cast<unsigned>(std::atoi(argv[2])));
     record::CLearningRecord record;
-    const std::int64_t now = 1'800'000'000'000;
+    if (argc > 3 && std::strcmp(argv[3], "held") == 0) {
+        record.SetUpgradeInBackground(true);
+        record.SetUpgradeHold([] { std::promise<void>().get_future().wait(); });
+    }
+    // Each run's quiz starts at a moment of its own, as a learner's quizzes do.
+    const std::int64_t now = 1'800'000'000'000 + std::atoi(argv[2]) * 1000LL;
     if (!record.Open(QString::fromLocal8Bit(argv[1]), now)) {
         std::printf("failed %s\n", qPrintable(record.Problem()));
         return 1;

@@ -1,0 +1,151 @@
+// The record written on a writer thread of its own: the thread giving the answers never waits
+// for the file, the answers land in the order given, a flush or a close has every one of them
+// in the file, and what the record finds (a file that cannot serve, a file replaced) reaches
+// the giving thread in the record's own words.
+#include "record/RecordWriter.h"
+#include "record/LearningRecord.h"
+#include "tests/record/RecordReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+namespace {
+
+using record::CRecordWriter;
+
+constexpr std::int64_t kNow = 1'750'000'000'000;
+
+class RecordWriterTest : public ::testing::Test {
+protected:
+    QString Path() const { return m_dir.filePath("record.sqlite"); }
+    Rows Read(const QString& sql) { return ReadRows(Path(), sql); }
+
+    // A quiz of `answers` questions handed over, each answered once at kNow + its number.
+    static void Give(CRecordWriter& writer, int answers) {
+        const auto quiz = writer.BeginQuiz({kNow, 0, 1, 1, 0, "Out", answers});
+        ASSERT_TRUE(quiz);
+        for (int n = 1; n <= answers; ++n) {
+            const int asked = 50 + n % 20;
+            const auto question = writer.AddQuestion(*quiz, n, {asked});
+            ASSERT_TRUE(question);
+            ASSERT_TRUE(writer.AddAttempt(
+                *quiz, {*question, 1, kNow + n, {asked}, {asked}, true, 0, 0, 2.0},
+                {QString("Score: %1").arg(n), n, 1, 1}));
+        }
+        ASSERT_TRUE(writer.EndQuiz(*quiz, kNow + answers + 1, {"Final", answers, 1, 1}));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// The writer held inside a write: the giving thread hands over a whole quiz all the same, and
+// none of it is in the file; released, a flush has it all, in order, the quiz's score last.
+TEST_F(RecordWriterTest, TheGivingThreadNeverWaitsForTheFile) {
+    CRecordWriter writer;
+    ASSERT_TRUE(writer.Open(Path(), kNow)) << writer.Problem().toStdString();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> heldPromise;
+    std::future<void> held = heldPromise.get_future();
+    bool first = true;
+    writer.SetChanged([&, released] {
+        if (std::exchange(first, false)) {
+            heldPromise.set_value();
+            released.wait();
+        }
+    });
+    held.wait(); // held right after it took the callback, the first thing it ran after Open
+
+    // Guarded against a writer that makes the giver wait: that would never end while held.
+    auto giving = std::async(std::launch::async, [&] { Give(writer, 300); });
+    ASSERT_EQ(giving.wait_for(std::chrono::minutes(1)), std::future_status::ready)
+        << "the giving thread waited for the held writer";
+    giving.get();
+    EXPECT_EQ(Read("SELECT count(*) FROM attempts"), (Rows{{"0"}}));
+    EXPECT_EQ(writer.AnswersWritten(), 0);
+
+    release.set_value();
+    writer.Flush();
+    EXPECT_EQ(writer.AnswersWritten(), 300);
+    EXPECT_EQ(Read("SELECT count(*), min(answered_at) - " + QString::number(kNow) +
+                   ", max(answered_at) - " + QString::number(kNow) + " FROM attempts"),
+              (Rows{{"300", "1", "300"}}));
+    // In the order given: row ids follow the answers' times.
+    EXPECT_EQ(Read("SELECT count(*) FROM attempts a JOIN attempts b ON b.id > a.id"
+                   " WHERE b.answered_at < a.answered_at"),
+              (Rows{{"0"}}));
+    EXPECT_EQ(
+        Read("SELECT score, score_line, ended_at - " + QString::number(kNow) + " FROM quizzes"),
+        (Rows{{"300", "Final", "301"}}));
+}
+
+// Closing writes every answer queued before the file closes.
+TEST_F(RecordWriterTest, CloseWritesEveryAnswerQueued) {
+    {
+        CRecordWriter writer;
+        ASSERT_TRUE(writer.Open(Path(), kNow));
+        Give(writer, 200);
+        writer.Close();
+        EXPECT_EQ(Read("SELECT count(*) FROM attempts"), (Rows{{"200"}}));
+        EXPECT_FALSE(writer.IsRecording());
+        // A closed record takes no more answers.
+        EXPECT_FALSE(writer.BeginQuiz({kNow, 0, 1, 1, 0, "Out", 1}));
+    }
+    {
+        CRecordWriter writer; // the destructor alone closes it, no answer lost
+        ASSERT_TRUE(writer.Open(Path(), kNow));
+        Give(writer, 50);
+    }
+    EXPECT_EQ(Read("SELECT count(*), count(DISTINCT question_id) FROM attempts"),
+              (Rows{{"250", "250"}}));
+    EXPECT_EQ(Read("PRAGMA integrity_check"), (Rows{{"ok"}}));
+}
+
+// A file that cannot serve, and a file replaced under the run: the giving thread learns it in
+// the same words the record itself uses, and a replaced record still gets the whole run.
+TEST_F(RecordWriterTest, WhatTheRecordFindsReachesTheGivingThreadInItsOwnWords) {
+    {
+        // Written by a newer version: refused, as the record refuses it.
+        CRecordWriter make;
+        ASSERT_TRUE(make.Open(Path(), kNow));
+        make.Close();
+        ASSERT_EQ(ReadRows(Path(), "PRAGMA user_version = 99"), Rows{});
+    }
+    QString expected;
+    {
+        record::CLearningRecord direct;
+        EXPECT_FALSE(direct.Open(Path(), kNow));
+        expected = direct.Problem();
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    {
+        CRecordWriter writer;
+        EXPECT_FALSE(writer.Open(Path(), kNow));
+        EXPECT_EQ(writer.Problem(), expected);
+        EXPECT_FALSE(writer.BeginQuiz({kNow, 0, 1, 1, 0, "Out", 1}));
+    }
+
+    // Deleted while the run goes on: told as replaced, and the record at the path has it all.
+    const QString other = m_dir.filePath("other.sqlite");
+    CRecordWriter writer;
+    ASSERT_TRUE(writer.Open(other, kNow));
+    Give(writer, 5);
+    writer.Flush();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(other + suffix);
+    Give(writer, 3);
+    writer.Flush();
+    const auto notices = writer.TakeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, record::CLearningRecord::NoticeKind::Replaced);
+    EXPECT_TRUE(writer.IsRecording()) << writer.Problem().toStdString();
+    writer.Close();
+    EXPECT_EQ(ReadRows(other, "SELECT count(*) FROM attempts"), (Rows{{"8"}}));
+}
+
+} // namespace
