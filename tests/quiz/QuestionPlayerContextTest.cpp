@@ -41,8 +41,10 @@ TEST_F(QuestionPlayerContextTest, TheCadenceSoundsBeforeTheQuestionAndApartFromI
                                      {0x9E, 74, 100}, {0x8E, 74, 0},     // upper Sa
                                      {0x90, 65, 127}, {0x80, 65, 0}}));  // the question
     const auto sent = m_loop->Sent();
-    // The question waits out the rest after the cadence's last note ends.
-    EXPECT_GE(sent[7].time, sent[6].time + 200ms);
+    // The question waits out the rest after the cadence's last note is due to end (the
+    // schedule is absolute, so this holds however late any one wake-up was).
+    EXPECT_GE(sent[6].time, t0 + 4 * 30ms);
+    EXPECT_GE(sent[7].time, t0 + 4 * 30ms + 200ms);
     // Three steps after one step's lead-in, the rest, then the question's note.
     EXPECT_GE(m_played.Times().back(), t0 + 4 * 30ms + 200ms + 40ms);
     EXPECT_LT(m_played.Times().back(), t0 + kLate);
