@@ -9,6 +9,7 @@
 #include "KeyNameLabels.h"
 #include "KeyboardCommands.h"
 #include "MenuMnemonics.h"
+#include "PracticeMenus.h"
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
 #include "Settings.h"
@@ -99,7 +100,8 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     connect(m_desk.get(), &CSoundDesk::TuningOfferChanged, this, &CHarmovoDlg::ShowTuningOffer);
     CQuizRecorder::SHooks hooks;
     hooks.context = [this] {
-        return CQuizRecorder::SContext{Mode(), m_choices.Instrument(), m_desk->OutputName()};
+        return CQuizRecorder::SContext{Mode(), m_choices.Instrument(), m_desk->OutputName(),
+                                       static_cast<int>(m_choices.Context())};
     };
     hooks.recorded = [this] {
         if (m_statistics) {
@@ -140,6 +142,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     connect(&m_tickTimer, &QTimer::timeout, this, &CHarmovoDlg::Tick);
     ConnectCommands();
     ConnectChoices();
+    new CPracticeMenus(*m_ui->menuPreferences, m_choices, m_session, m_link, Piano(), this);
     CMenuMnemonics::Assign(*m_ui->menuBar);
 }
 
