@@ -16,8 +16,8 @@ class QMenu;
 class CPracticeMenus : public QObject {
     Q_OBJECT
 public:
-    CPracticeMenus(QMenu& preferences, CChoices& choices, CQASession& session,
-                   CPlaybackLink& link, CMIDIKeyboard& piano, QObject* parent);
+    CPracticeMenus(QMenu& preferences, CChoices& choices, CQASession& session, CPlaybackLink& link,
+                   CMIDIKeyboard& piano, QObject* parent);
 
 private:
     void AddMenus(QMenu& preferences);

@@ -102,9 +102,8 @@ SCadence CPractice::CarnaticCadence(int tonic, std::uint8_t channel, std::uint8_
     SCadence cadence;
     cadence.channel = channel;
     cadence.program = program;
-    cadence.steps = {{{static_cast<Note>(sa)}},
-                     {{static_cast<Note>(sa + 7)}},
-                     {{static_cast<Note>(sa + 12)}}};
+    cadence.steps = {
+        {{static_cast<Note>(sa)}}, {{static_cast<Note>(sa + 7)}}, {{static_cast<Note>(sa + 12)}}};
     return cadence;
 }
 

@@ -120,6 +120,7 @@ TEST_F(PracticeInWindowTest, ACadenceEveryThirdQuestionAndNoneWhenOff) {
         if (due) {
             EXPECT_EQ(Messages(notes.begin(), notes.begin() + long(cadence.size())), cadence);
         }
+        ASSERT_TRUE(TickUntil(SessionState::AwaitingAnswer));
         ClickKey(CurrentNote());
         PressEnter();
         ASSERT_TRUE(TickUntil(SessionState::PreparingQuestion));
@@ -141,7 +142,8 @@ TEST_F(PracticeInWindowTest, TheMenusStoreAndRestoreAndTheNextQuizFollowsThem) {
     const int mayamalavagowla = RagaChoice("Mayamalavagowla");
     ASSERT_GE(mayamalavagowla, 0);
     Trigger("actionCadenceEvery5");
-    Trigger(QString("actionNotesRaga%1").arg(mayamalavagowla - quiz::CPractice::kRagaBase)
+    Trigger(QString("actionNotesRaga%1")
+                .arg(mayamalavagowla - quiz::CPractice::kRagaBase)
                 .toUtf8()
                 .constData());
     Trigger("actionTempoSlowest");

@@ -76,8 +76,8 @@ TEST(Practice, TheCarnaticCadenceIsSaPaUpperSaOnTheGivenInstrument) {
         int sa;
         std::vector<quiz::Note> notes;
     };
-    for (const SCase& c : {SCase{0, {60, 67, 72}}, SCase{2, {62, 69, 74}},
-                           SCase{11, {71, 78, 83}}, SCase{14, {62, 69, 74}}}) {
+    for (const SCase& c : {SCase{0, {60, 67, 72}}, SCase{2, {62, 69, 74}}, SCase{11, {71, 78, 83}},
+                           SCase{14, {62, 69, 74}}}) {
         const quiz::SCadence cadence = CPractice::CarnaticCadence(c.sa, 14, 104);
         std::vector<quiz::Note> sounded;
         for (const auto& step : cadence.steps) {
@@ -174,13 +174,13 @@ TEST(Practice, QuestionsPerQuizFollowTheLength) {
         std::size_t count;
     };
     const SCase cases[] = {
-        {0, QuizLength::Usual, true, 36},   {1, QuizLength::Usual, true, 192},
-        {2, QuizLength::Usual, true, 25},   {3, QuizLength::Usual, true, 65},
-        {0, QuizLength::Usual, false, 36},  {3, QuizLength::Usual, false, 65},
-        {0, QuizLength::Ten, true, 10},     {1, QuizLength::Twenty, false, 20},
-        {0, QuizLength::Fifty, false, 50},  {2, QuizLength::Fifty, true, 50},
-        {0, QuizLength::All, true, 36},     {0, QuizLength::All, false, 21},
-        {2, QuizLength::All, false, 15},    {3, QuizLength::All, true, 65},
+        {0, QuizLength::Usual, true, 36},  {1, QuizLength::Usual, true, 192},
+        {2, QuizLength::Usual, true, 25},  {3, QuizLength::Usual, true, 65},
+        {0, QuizLength::Usual, false, 36}, {3, QuizLength::Usual, false, 65},
+        {0, QuizLength::Ten, true, 10},    {1, QuizLength::Twenty, false, 20},
+        {0, QuizLength::Fifty, false, 50}, {2, QuizLength::Fifty, true, 50},
+        {0, QuizLength::All, true, 36},    {0, QuizLength::All, false, 21},
+        {2, QuizLength::All, false, 15},   {3, QuizLength::All, true, 65},
         {4, QuizLength::Fifty, true, 0},
     };
     for (const SCase& c : cases) {
@@ -203,12 +203,10 @@ TEST(Practice, TempoScalesTheGapAndTheContextComesEveryNthQuestion) {
         quiz::Tempo tempo;
         std::chrono::milliseconds usual, gap;
     };
-    for (const SGap& g : {SGap{quiz::Tempo::Slowest, 500ms, 1000ms},
-                          SGap{quiz::Tempo::Slower, 500ms, 750ms},
-                          SGap{quiz::Tempo::Usual, 500ms, 500ms},
-                          SGap{quiz::Tempo::Faster, 500ms, 375ms},
-                          SGap{quiz::Tempo::Slowest, 250ms, 500ms},
-                          SGap{quiz::Tempo::Faster, 250ms, 187ms}})
+    for (const SGap& g :
+         {SGap{quiz::Tempo::Slowest, 500ms, 1000ms}, SGap{quiz::Tempo::Slower, 500ms, 750ms},
+          SGap{quiz::Tempo::Usual, 500ms, 500ms}, SGap{quiz::Tempo::Faster, 500ms, 375ms},
+          SGap{quiz::Tempo::Slowest, 250ms, 500ms}, SGap{quiz::Tempo::Faster, 250ms, 187ms}})
         EXPECT_EQ(CPractice::Gap(g.tempo, g.usual), g.gap) << int(g.tempo);
 
     using quiz::ContextEvery;
@@ -216,11 +214,10 @@ TEST(Practice, TempoScalesTheGapAndTheContextComesEveryNthQuestion) {
         ContextEvery every;
         std::vector<int> due; // among questions 0..10
     };
-    for (const SDue& d : {SDue{ContextEvery::Off, {}},
-                          SDue{ContextEvery::Each, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-                          SDue{ContextEvery::Two, {0, 2, 4, 6, 8, 10}},
-                          SDue{ContextEvery::Three, {0, 3, 6, 9}},
-                          SDue{ContextEvery::Five, {0, 5, 10}}}) {
+    for (const SDue& d :
+         {SDue{ContextEvery::Off, {}}, SDue{ContextEvery::Each, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+          SDue{ContextEvery::Two, {0, 2, 4, 6, 8, 10}}, SDue{ContextEvery::Three, {0, 3, 6, 9}},
+          SDue{ContextEvery::Five, {0, 5, 10}}}) {
         std::vector<int> due;
         for (int i = 0; i <= 10; ++i)
             if (CPractice::CadenceDue(d.every, i))

@@ -10,7 +10,8 @@ constexpr auto kLate = 5s;
 std::vector<std::vector<int>> Messages(const midi::CLoopbackMIDI& loop) {
     std::vector<std::vector<int>> out;
     for (const auto& s : loop.Sent())
-        out.push_back({int(s.packed & 0xFF), int(s.packed >> 8 & 0xFF), int(s.packed >> 16 & 0xFF)});
+        out.push_back(
+            {int(s.packed & 0xFF), int(s.packed >> 8 & 0xFF), int(s.packed >> 16 & 0xFF)});
     return out;
 }
 
@@ -34,12 +35,16 @@ TEST_F(QuestionPlayerContextTest, TheCadenceSoundsBeforeTheQuestionAndApartFromI
     const auto t0 = Clock::now();
     m_link.RequestQuestion({65}, 0);
     ASSERT_TRUE(m_played.WaitFor(1));
-    EXPECT_EQ(Messages(*m_loop), (std::vector<std::vector<int>>{
-                                     {0xCE, 104, 0},                     // the drone's instrument
-                                     {0x9E, 62, 100}, {0x8E, 62, 0},     // Sa
-                                     {0x9E, 69, 100}, {0x8E, 69, 0},     // Pa
-                                     {0x9E, 74, 100}, {0x8E, 74, 0},     // upper Sa
-                                     {0x90, 65, 127}, {0x80, 65, 0}}));  // the question
+    EXPECT_EQ(Messages(*m_loop),
+              (std::vector<std::vector<int>>{{0xCE, 104, 0}, // the drone's instrument
+                                             {0x9E, 62, 100},
+                                             {0x8E, 62, 0}, // Sa
+                                             {0x9E, 69, 100},
+                                             {0x8E, 69, 0}, // Pa
+                                             {0x9E, 74, 100},
+                                             {0x8E, 74, 0}, // upper Sa
+                                             {0x90, 65, 127},
+                                             {0x80, 65, 0}})); // the question
     const auto sent = m_loop->Sent();
     // The question waits out the rest after the cadence's last note is due to end (the
     // schedule is absolute, so this holds however late any one wake-up was).
