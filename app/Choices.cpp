@@ -60,6 +60,26 @@ constexpr std::array<CChoices::SRow, CChoices::kCount> kRows{{
      }},
     {Choice::WaitBeforeRetry, "WaitBeforeRetry", 1, false, Flag},
     {Choice::WaitBeforeNewQuestion, "WaitBeforeNewQuestion", 1, false, Flag},
+    {Choice::Context, "Context", 0, false,
+     [](std::int64_t stored, int fallback) {
+         return stored == 0 || stored == 1 || stored == 2 || stored == 3 || stored == 5
+                    ? static_cast<int>(stored)
+                    : fallback;
+     }},
+    {Choice::NotesToPractise, "NotesToPractise", quiz::CPractice::kAllTwelve, false,
+     [](std::int64_t stored, int fallback) {
+         return quiz::CPractice::IsValidNotesChoice(static_cast<int>(stored))
+                    ? static_cast<int>(stored)
+                    : fallback;
+     }},
+    {Choice::Tempo, "Tempo", static_cast<int>(quiz::Tempo::Usual), false, Below<4>},
+    {Choice::QuestionsPerQuiz, "QuestionsPerQuiz", 0, false,
+     [](std::int64_t stored, int fallback) {
+         return stored == 0 || stored == 10 || stored == 20 || stored == 50 || stored == -1
+                    ? static_cast<int>(stored)
+                    : fallback;
+     }},
+    {Choice::KeysFromSa, "KeysStartAtSa", 0, false, Flag},
 }};
 
 constexpr bool InChoiceOrder() {
@@ -102,6 +122,37 @@ void CChoices::SetValue(Choice choice, int value) {
         return;
     m_values[Index(choice)] = clean;
     emit changed(choice);
+}
+
+quiz::QuizLength CChoices::QuestionsPerQuiz() const {
+    switch (Value(Choice::QuestionsPerQuiz)) {
+    case 10:
+        return quiz::QuizLength::Ten;
+    case 20:
+        return quiz::QuizLength::Twenty;
+    case 50:
+        return quiz::QuizLength::Fifty;
+    case -1:
+        return quiz::QuizLength::All;
+    default:
+        return quiz::QuizLength::Usual;
+    }
+}
+
+int CChoices::StoredLength(quiz::QuizLength length) {
+    switch (length) {
+    case quiz::QuizLength::Ten:
+        return 10;
+    case quiz::QuizLength::Twenty:
+        return 20;
+    case quiz::QuizLength::Fifty:
+        return 50;
+    case quiz::QuizLength::All:
+        return -1;
+    case quiz::QuizLength::Usual:
+        break;
+    }
+    return 0;
 }
 
 void CChoices::SetNoteColor(music::Color color) {

@@ -1,13 +1,15 @@
 #pragma once
 // The learner's choices, each as a typed value: the naming and Sa, the drone and its volume,
 // the tuning, the raga set, key names, the keyboard options, the note colour, the octave, the
-// instrument, the level and the two waits. They are read from and written to the settings
+// instrument, the level, the two waits, and what and how to practise (context, notes, tempo,
+// questions per quiz, keys from Sa). They are read from and written to the settings
 // store through one table of rows, and `changed` tells of each real change, so whatever shows
 // or sounds a choice follows it there and a command only sets it.
 
 #include "music/Color.h"
 #include "music/Level.h"
 #include "music/Naming.h"
+#include "quiz/Practice.h"
 
 #include <QObject>
 
@@ -38,9 +40,14 @@ public:
         Level,
         WaitBeforeRetry,
         WaitBeforeNewQuestion,
+        Context,
+        NotesToPractise,
+        Tempo,
+        QuestionsPerQuiz,
+        KeysFromSa,
     };
     Q_ENUM(Choice)
-    static constexpr int kCount = 15;
+    static constexpr int kCount = 20;
 
     // One stored choice. Every choice is kept as the number the store holds.
     struct SRow {
@@ -96,6 +103,19 @@ public:
     void SetWaitBeforeRetry(bool wait) { SetOn(Choice::WaitBeforeRetry, wait); }
     bool WaitBeforeNewQuestion() const { return IsOn(Choice::WaitBeforeNewQuestion); }
     void SetWaitBeforeNewQuestion(bool wait) { SetOn(Choice::WaitBeforeNewQuestion, wait); }
+
+    // A cadence before every n-th question asked: 0 (none), 1, 2, 3 or 5.
+    quiz::ContextEvery Context() const {
+        return static_cast<quiz::ContextEvery>(Value(Choice::Context));
+    }
+    // CPractice::kAllTwelve, or a raga or scale of the table (see CPractice).
+    int NotesToPractise() const { return Value(Choice::NotesToPractise); }
+    quiz::Tempo Tempo() const { return static_cast<quiz::Tempo>(Value(Choice::Tempo)); }
+    // Stored as the count itself: 0 for the level's own, -1 for all.
+    quiz::QuizLength QuestionsPerQuiz() const;
+    static int StoredLength(quiz::QuizLength length);
+    // In Carnatic mode the labelled octave and the computer keyboard begin at Sa.
+    bool KeysFromSa() const { return IsOn(Choice::KeysFromSa); }
 
     // Reads every row (missing or bad values give the row's default), then announces every
     // choice once, changed or not, so that whoever follows starts in step with the store.

@@ -10,6 +10,7 @@
 #include "KeyNameLabels.h"
 #include "KeyboardCommands.h"
 #include "MenuMnemonics.h"
+#include "PracticeMenus.h"
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
 #include "RecordStatusLine.h"
@@ -104,7 +105,8 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
         m_options.clock ? m_options.clock : [] { return QDateTime::currentMSecsSinceEpoch(); };
     CQuizRecorder::SHooks hooks;
     hooks.context = [this] {
-        return CQuizRecorder::SContext{Mode(), m_choices.Instrument(), m_desk->OutputName()};
+        return CQuizRecorder::SContext{Mode(), m_choices.Instrument(), m_desk->OutputName(),
+                                       static_cast<int>(m_choices.Context())};
     };
     hooks.recorded = [this] { m_statistics->Refresh(); };
     hooks.now = now;
@@ -138,6 +140,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     m_tickTimer.setInterval(kTickMs);
     connect(&m_tickTimer, &QTimer::timeout, this, &CHarmovoDlg::Tick);
     ConnectCommands();
+    new CPracticeMenus(*m_ui->menuPreferences, m_choices, m_session, m_link, Piano(), this);
     CMenuMnemonics::Assign(*m_ui->menuBar);
 }
 

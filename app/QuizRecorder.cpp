@@ -163,9 +163,17 @@ void CQuizRecorder::OnQuizStarted(const CQASession& session) {
         return;
     const SContext context = m_hooks.context ? m_hooks.context() : SContext{};
     const std::int64_t now = m_hooks.now();
+    // The notes chosen narrow only the questionnaires of levels 0 to 3.
+    QStringList practised;
+    const quiz::PitchClasses notes = session.PracticeOptions().notes;
+    if (!notes.all() && session.Level().AnsweredOnPiano() && !session.HasQuestionSource())
+        for (int pc = 0; pc < 12; ++pc)
+            if (notes.test(std::size_t(pc)))
+                practised << QString::number(pc);
     m_quizId = m_record.BeginQuiz({now, UtcOffsetAt(now), session.Level().Number(), context.mode,
                                    context.instrument, context.outputDevice,
-                                   session.QuestionCount(), session.HasQuestionSource()});
+                                   session.QuestionCount(), session.HasQuestionSource(),
+                                   context.context, practised.join(' ')});
     Report();
 }
 

@@ -24,6 +24,7 @@ public:
         int mode = 0;
         int instrument = 0;
         QString outputDevice;
+        int context = 0; // a cadence before every n-th question; 0 none
     };
     struct SHooks {
         std::function<SContext()> context;

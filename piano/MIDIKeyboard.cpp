@@ -50,8 +50,16 @@ void CMIDIKeyboard::SetOctave(unsigned char octave) {
 }
 
 int CMIDIKeyboard::NoteOfKey(unsigned char offset) const {
-    // Octave k starts at note 36 + 12k.
-    return offset + 12 * (m_octave + 3);
+    // Octave k starts at note 36 + 12k, moved up to the tonic when asked.
+    return offset + 12 * (m_octave + 3) + m_keyShift;
+}
+
+void CMIDIKeyboard::SetKeyShift(int semitones) {
+    const int shift = semitones >= 0 && semitones < 12 ? semitones : 0;
+    if (shift == m_keyShift)
+        return;
+    m_keyShift = shift;
+    update(); // the computer keys' marks move with it
 }
 
 unsigned CMIDIKeyboard::ComputerKeyOf(unsigned char note) const {

@@ -30,6 +30,11 @@ public:
     // piano sound nothing.
     void SetOctave(unsigned char octave);
 
+    // Semitones (0..11) the computer keyboard is moved up from C, so Z plays the tonic: in
+    // Carnatic mode with keys starting at Sa. 0 by default.
+    void SetKeyShift(int semitones);
+    int KeyShift() const { return m_keyShift; }
+
     // The virtual-key code of the computer key that plays note at the current octave, from
     // the key map; 0 when no key plays it.
     unsigned ComputerKeyOf(unsigned char note) const;
@@ -84,6 +89,7 @@ private:
 
     std::unordered_map<unsigned, unsigned char> m_keyMap; // virtual-key code -> semitone
     unsigned char m_octave = kDefaultOctave;
+    int m_keyShift = 0;
     // The note each held key turned on, so its release ends that very note even when the
     // octave has changed meanwhile.
     std::unordered_map<unsigned, unsigned char> m_heldNotes;

@@ -4,11 +4,13 @@
 // window (or a test); the player thread must be joined before it is destroyed.
 
 #include "PlayedArgs.h"
+#include "Practice.h"
 #include "events/Event.h"
 #include "platform/AutoResetEvent.h"
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class CPlaybackLink {
@@ -17,6 +19,8 @@ public:
     struct SPlayRequest {
         std::vector<std::uint8_t> notes;
         std::uint64_t playback = 0;
+        std::optional<quiz::SCadence> cadence; // sounded before the notes, apart from them
+        quiz::Tempo tempo = quiz::Tempo::Usual;
     };
 
     // Requests to the player. Several signals before the player wakes count as one.
@@ -40,6 +44,14 @@ public:
     // before a stop, so that stop would cancel this new playback and leave the quiz waiting
     // for its end. The new request silences whatever still sounds anyway.
     std::uint64_t RequestPlay(const std::vector<std::uint8_t>& notes);
+    // The first sounding of question questionIndex (0 for the first of a quiz): as
+    // RequestPlay, with the context's cadence before it when one is due. Replays and retries
+    // go through RequestPlay, so they repeat the question alone.
+    std::uint64_t RequestQuestion(const std::vector<std::uint8_t>& notes, int questionIndex);
+
+    // The context and the tempo of the requests from now on (GUI thread).
+    void SetContext(quiz::ContextEvery every, const quiz::SCadence& cadence);
+    void SetTempo(quiz::Tempo tempo);
 
     // For the player: the notes and the number of the latest request.
     SPlayRequest TakePlayRequest();
@@ -48,6 +60,13 @@ public:
     std::uint64_t LatestRequest() const;
 
 private:
+    std::uint64_t Request(const std::vector<std::uint8_t>& notes,
+                          std::optional<quiz::SCadence> cadence);
+
     mutable std::mutex m_requestLock;
     std::uint64_t m_latestRequest = 0;
+    std::optional<quiz::SCadence> m_cadence; // of the latest request
+    quiz::Tempo m_tempo = quiz::Tempo::Usual;
+    quiz::ContextEvery m_contextEvery = quiz::ContextEvery::Off;
+    quiz::SCadence m_contextCadence;
 };

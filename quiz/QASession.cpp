@@ -129,7 +129,8 @@ void CQASession::StepPlaying() {
     char text[64];
     std::snprintf(text, sizeof text, "%sQuestion: %d/%d", prefix, m_nCurrent + 1, m_nQuestions);
     m_strInstructions = text;
-    m_playback = m_pOwner->RequestPlay(*question);
+    m_playback = *prefix == '\0' ? m_pOwner->RequestQuestion(*question, m_nCurrent)
+                                  : m_pOwner->RequestPlay(*question);
     m_bPaused = true;
     if (*prefix == '\0')
         TellObservers([this](CQuizObserver& o) { o.OnQuestionAsked(*this); });
@@ -384,7 +385,7 @@ void CQASession::BuildQuestionnaire() {
     }
     if (!CQuestionGenerator::HasQuestionSet(m_nLevel))
         return;
-    m_vecQuestions = CQuestionGenerator(m_random).Build(m_nLevel);
+    m_vecQuestions = CQuestionGenerator(m_random).Build(m_nLevel, m_practice);
     m_nQuestions = static_cast<int>(m_vecQuestions.size());
     m_nCurrent = -1;
 }

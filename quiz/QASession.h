@@ -86,6 +86,9 @@ public:
     // level radios and the menu.
     void SetLevel(music::Level level) { m_nLevel = level.Number(); }
     void SetScaleOptions(const SScaleQuizOptions& options) { m_scaleOptions = options; }
+    // The notes levels 0 to 3 draw from and how many questions they ask.
+    void SetPracticeOptions(const quiz::SPracticeOptions& practice) { m_practice = practice; }
+    const quiz::SPracticeOptions& PracticeOptions() const { return m_practice; }
     music::Level Level() const { return m_nLevel; }
     const SScaleQuizOptions& ScaleOptions() const { return m_scaleOptions; }
     bool WaitBeforeRetry() const { return m_bWaitBeforeRetry; }
@@ -180,6 +183,7 @@ private:
     bool m_bWaitBeforeRetry = true;
     std::vector<quiz::Question> m_vecQuestions;
     SScaleQuizOptions m_scaleOptions;
+    quiz::SPracticeOptions m_practice;
     std::vector<std::size_t> m_vecCandidates;
     int m_nChosen = -1;
     int m_nQuestions = 0;

@@ -50,29 +50,71 @@ bool CQuestionGenerator::HasQuestionSet(music::Level level, const SScaleQuizOpti
 }
 
 std::vector<quiz::Question> CQuestionGenerator::Build(music::Level level) {
+    return BuildRound(level, quiz::SPracticeOptions{});
+}
+
+std::vector<quiz::Question> CQuestionGenerator::Build(music::Level level,
+                                                      const quiz::SPracticeOptions& practice) {
+    std::vector<quiz::Question> questions = BuildRound(level, practice);
+    const std::size_t count =
+        quiz::CPractice::Count(practice.length, UsualCount(level), questions.size());
+    while (questions.size() < count) {
+        std::vector<quiz::Question> more = BuildRound(level, practice);
+        if (more.empty())
+            break; // nothing to draw from: a short quiz rather than an endless loop
+        questions.insert(questions.end(), more.begin(), more.end());
+    }
+    if (questions.size() > count)
+        questions.resize(count);
+    return questions;
+}
+
+std::size_t CQuestionGenerator::UsualCount(music::Level level) {
+    switch (level.Number()) {
+    case 0:
+        return 36;
+    case 1:
+        return 192;
+    case 2:
+        return 25;
+    case 3:
+        return 65;
+    default:
+        return 0;
+    }
+}
+
+std::vector<quiz::Question> CQuestionGenerator::BuildRound(music::Level level,
+                                                           const quiz::SPracticeOptions& practice) {
     const std::optional<music::NoteRange> range = level.Range();
     if (!range)
         return {};
     switch (level.Questions()) {
     case music::ItemSize::Single:
-        return level.IsMidOctave() ? BuildMidOctaveSingles(*range) : BuildBandedSingles();
+        return level.IsMidOctave() ? BuildMidOctaveSingles(*range, practice)
+                                   : BuildBandedSingles(practice);
     case music::ItemSize::Multi:
-        return BuildGroups(*range, GroupSizes(level).sizeModulus, GroupSizes(level).smallestSize);
+        return BuildGroups(*range, GroupSizes(level).sizeModulus, GroupSizes(level).smallestSize,
+                           practice);
     default:
         return {};
     }
 }
 
-std::vector<quiz::Question> CQuestionGenerator::BuildMidOctaveSingles(music::NoteRange range) {
+std::vector<quiz::Question>
+CQuestionGenerator::BuildMidOctaveSingles(music::NoteRange range,
+                                          const quiz::SPracticeOptions& practice) {
     std::vector<quiz::Question> questions;
     for (int round = 0; round < 3; ++round)
         for (int note = range.lowest; note <= range.highest; ++note)
-            questions.push_back({static_cast<quiz::Note>(note)});
+            if (practice.Allows(static_cast<quiz::Note>(note)))
+                questions.push_back({static_cast<quiz::Note>(note)});
     quiz::Shuffle(questions, m_random);
     return questions;
 }
 
-std::vector<quiz::Question> CQuestionGenerator::BuildBandedSingles() {
+std::vector<quiz::Question>
+CQuestionGenerator::BuildBandedSingles(const quiz::SPracticeOptions& practice) {
     // Overlapping bands across the piano; the middle three come twice so the notes most
     // played get asked most.
     static constexpr std::array<music::NoteRange, 5> kBands = {
@@ -84,18 +126,21 @@ std::vector<quiz::Question> CQuestionGenerator::BuildBandedSingles() {
     for (int band : order) {
         std::vector<quiz::Question> block;
         for (int note = kBands[band].lowest; note <= kBands[band].highest; ++note)
-            block.push_back({static_cast<quiz::Note>(note)});
+            if (practice.Allows(static_cast<quiz::Note>(note)))
+                block.push_back({static_cast<quiz::Note>(note)});
         quiz::Shuffle(block, m_random);
         questions.insert(questions.end(), block.begin(), block.end());
     }
     return questions;
 }
 
-std::vector<quiz::Question> CQuestionGenerator::BuildGroups(music::NoteRange range, int sizeModulus,
-                                                            int smallestSize) {
+std::vector<quiz::Question>
+CQuestionGenerator::BuildGroups(music::NoteRange range, int sizeModulus, int smallestSize,
+                                const quiz::SPracticeOptions& practice) {
     std::vector<quiz::Note> pool;
     for (int note = range.lowest; note <= range.highest; ++note)
-        pool.push_back(static_cast<quiz::Note>(note));
+        if (practice.Allows(static_cast<quiz::Note>(note)))
+            pool.push_back(static_cast<quiz::Note>(note));
     quiz::Shuffle(pool, m_random);
 
     // One question per pool position: its size follows from the note there, and it takes

@@ -4,6 +4,7 @@
 // from anywhere (3); with the choices of a Scale / Raga quiz, ragas (4) or scales (5) sounded
 // up and down. Other levels have no question set.
 
+#include "Practice.h"
 #include "Question.h"
 #include "RandomSource.h"
 #include "music/Level.h"
@@ -43,6 +44,12 @@ public:
 
     // The questions in the order they are asked; empty for a level without a question set.
     std::vector<quiz::Question> Build(music::Level level);
+    // The same drawn only from the notes chosen to practise, as many as the length asks:
+    // further rounds are drawn while too few, and the last is cut short. With all twelve notes
+    // at the usual length the same questionnaire as Build(level).
+    std::vector<quiz::Question> Build(music::Level level, const quiz::SPracticeOptions& practice);
+    // The questions a level asks with all twelve notes at the usual length; 0 for none.
+    static std::size_t UsualCount(music::Level level);
 
     // Twelve questions of level 4 (ragas from Sa in the middle octave) or 5 (scales, each from
     // a tonic drawn in the middle octave). With twelve candidates or fewer, each is asked once
@@ -51,10 +58,14 @@ public:
     SScaleQuestionnaire BuildScales(music::Level level, const SScaleQuizOptions& options);
 
 private:
-    std::vector<quiz::Question> BuildMidOctaveSingles(music::NoteRange range);
-    std::vector<quiz::Question> BuildBandedSingles();
+    std::vector<quiz::Question> BuildRound(music::Level level,
+                                           const quiz::SPracticeOptions& practice);
+    std::vector<quiz::Question> BuildMidOctaveSingles(music::NoteRange range,
+                                                      const quiz::SPracticeOptions& practice);
+    std::vector<quiz::Question> BuildBandedSingles(const quiz::SPracticeOptions& practice);
     std::vector<quiz::Question> BuildGroups(music::NoteRange range, int sizeModulus,
-                                            int smallestSize);
+                                            int smallestSize,
+                                            const quiz::SPracticeOptions& practice);
     std::vector<std::size_t> DrawCandidates(std::size_t count);
 
     CRandomSource& m_random;

@@ -48,12 +48,28 @@ void CQuestionPlayer::Quit() {
     m_thread.join();
 }
 
+std::vector<CQuestionPlayer::SSlot>
+CQuestionPlayer::Slots(const CPlaybackLink::SPlayRequest& request) const {
+    std::vector<SSlot> slots;
+    if (request.cadence) {
+        for (const quiz::SCadenceStep& step : request.cadence->steps)
+            slots.push_back({step.notes, request.cadence->channel, request.cadence->velocity,
+                             m_timing.cadenceStep});
+        slots.push_back({{}, 0, 0, m_timing.cadenceRest});
+    }
+    const std::chrono::milliseconds period = quiz::CPractice::Gap(
+        request.tempo,
+        request.notes.size() <= 2 ? m_timing.shortListPeriod : m_timing.longListPeriod);
+    for (std::uint8_t note : request.notes)
+        slots.push_back({{note}, 0, 127, period});
+    return slots;
+}
+
 int CQuestionPlayer::QuestionPlayerProc() {
     using Clock = std::chrono::steady_clock;
-    std::vector<std::uint8_t> notes; // the list taken with the play request
-    std::uint64_t playback = 0;      // and the request's number
+    std::vector<SSlot> slots;   // what the play request sounds, in order
+    std::uint64_t playback = 0; // and the request's number
     int position = -1;
-    std::chrono::milliseconds period{0};
     std::optional<Clock::time_point> deadline; // none: wait without limit
     m_bPlaying.store(false);
 
@@ -63,30 +79,34 @@ int CQuestionPlayer::QuestionPlayerProc() {
         if (result == kPlay) {
             // A request during a playback starts the new list afresh.
             if (m_bPlaying.load() && position >= 0)
-                Send(kNoteOff, notes[position]);
+                Sound(slots[position], false);
             CPlaybackLink::SPlayRequest request = m_link.TakePlayRequest();
-            notes = std::move(request.notes);
+            slots = Slots(request);
             playback = request.playback;
             position = -1;
-            period = notes.size() <= 2 ? m_timing.shortListPeriod : m_timing.longListPeriod;
-            deadline = Clock::now() + period;
+            if (request.cadence && request.cadence->program)
+                Send(static_cast<std::uint8_t>(0xC0 | (request.cadence->channel & 0x0F)),
+                     *request.cadence->program, 0);
+            // One period of the first thing sounded before it starts.
+            deadline = Clock::now() + (slots.empty() ? m_timing.shortListPeriod : slots[0].length);
             m_bPlaying.store(true);
         } else if (result == platform::kWaitTimeout && m_bPlaying.load()) {
             if (position >= 0)
-                Send(kNoteOff, notes[position]);
+                Sound(slots[position], false);
             ++position;
-            if (position >= static_cast<int>(notes.size())) {
+            if (position >= static_cast<int>(slots.size())) {
                 m_bPlaying.store(false);
                 position = -1;
                 deadline.reset();
                 NotifyPlayed(playback);
             } else {
-                Send(kNoteOn, notes[position]);
-                *deadline += period; // absolute: a late wake-up does not shift later notes
+                Sound(slots[position], true);
+                *deadline += slots[position].length; // absolute: a late wake-up does not shift
+                                                     // later notes
             }
         } else if (result == kQuit || result == kStop) {
             if (m_bPlaying.load() && position >= 0)
-                Send(kNoteOff, notes[position]);
+                Sound(slots[position], false);
             if (result == kQuit)
                 return 0;
             std::this_thread::sleep_for(m_timing.stopPause);
@@ -97,8 +117,14 @@ int CQuestionPlayer::QuestionPlayerProc() {
     }
 }
 
-void CQuestionPlayer::Send(std::uint8_t status, std::uint8_t note) {
-    const std::uint8_t velocity = status == kNoteOn ? 127 : 0;
+void CQuestionPlayer::Sound(const SSlot& slot, bool on) {
+    const std::uint8_t channel = slot.channel & 0x0F;
+    for (std::uint8_t note : slot.notes)
+        Send(static_cast<std::uint8_t>((on ? kNoteOn : kNoteOff) | channel), note,
+             on ? slot.velocity : 0);
+}
+
+void CQuestionPlayer::Send(std::uint8_t status, std::uint8_t note, std::uint8_t velocity) {
     try {
         midi::CShortMsg(status, note, velocity).SendTo(m_output);
         m_sendFailureReported = false;

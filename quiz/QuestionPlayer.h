@@ -1,8 +1,9 @@
 #pragma once
 // Sounds play lists on the MIDI output on a thread of its own, at 500 ms per note for one or
-// two notes and 250 ms for three or more: the first note one period after the request, each
-// note one period long, and the end of the playback reported right after the last note
-// off. Requests come through the CPlaybackLink's events. Periods are scheduled against
+// two notes and 250 ms for three or more (scaled by the request's tempo): the first note one
+// period after the request, each note one period long, and the end of the playback reported
+// right after the last note off. A request with a cadence sounds it first, a chord a step,
+// then rests before the first note so the question is heard apart from it. Requests come through the CPlaybackLink's events. Periods are scheduled against
 // absolute deadlines of the steady clock, so a long list does not drift.
 
 #include "PlaybackLink.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace midi {
 class CMIDIOutDevice;
@@ -24,6 +26,8 @@ public:
         std::chrono::milliseconds shortListPeriod{500}; // lists of at most 2 notes
         std::chrono::milliseconds longListPeriod{250};  // lists of 3 notes or more
         std::chrono::milliseconds stopPause{500};       // no new request taken meanwhile
+        std::chrono::milliseconds cadenceStep{600};     // each chord of a cadence
+        std::chrono::milliseconds cadenceRest{900};     // silence between cadence and question
     };
 
     CQuestionPlayer(CPlaybackLink& link, midi::CMIDIOutDevice& output);
@@ -49,7 +53,16 @@ public:
 
 private:
     int QuestionPlayerProc();
-    void Send(std::uint8_t status, std::uint8_t note);
+    // What sounds for a while: notes together on a channel, or a rest when none.
+    struct SSlot {
+        std::vector<std::uint8_t> notes;
+        std::uint8_t channel = 0;
+        std::uint8_t velocity = 127;
+        std::chrono::milliseconds length{0};
+    };
+    std::vector<SSlot> Slots(const CPlaybackLink::SPlayRequest& request) const;
+    void Sound(const SSlot& slot, bool on);
+    void Send(std::uint8_t status, std::uint8_t note, std::uint8_t velocity = 127);
     void NotifyPlayed(std::uint64_t playback);
 
     CPlaybackLink& m_link;

@@ -30,8 +30,14 @@ bool Exec(QSqlQuery& query, QSqlError* failure) {
 
 bool InsertQuiz(QSqlDatabase& db, const SQuizStart& quiz, std::int64_t* row, QSqlError* failure) {
     QSqlQuery query(db);
-    query.prepare("INSERT INTO quizzes(started_at, utc_offset, level, mode, instrument,"
-                  " output_device, questions, drill) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+    // A quiz practised as always names no practice columns, so the rows of records made at
+    // an earlier version (tests and benchmarks build them) are written the same way.
+    const bool practised = quiz.context != 0 || !quiz.practiceNotes.isEmpty();
+    query.prepare(practised ? "INSERT INTO quizzes(started_at, utc_offset, level, mode, instrument,"
+                              " output_device, questions, drill, context, practice_notes)"
+                              " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                            : "INSERT INTO quizzes(started_at, utc_offset, level, mode, instrument,"
+                              " output_device, questions, drill) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     query.addBindValue(qint64(quiz.startedAt));
     query.addBindValue(quiz.utcOffset);
     query.addBindValue(quiz.level);
@@ -40,6 +46,10 @@ bool InsertQuiz(QSqlDatabase& db, const SQuizStart& quiz, std::int64_t* row, QSq
     query.addBindValue(Bindable(quiz.outputDevice));
     query.addBindValue(quiz.questions);
     query.addBindValue(quiz.drill ? 1 : 0);
+    if (practised) {
+        query.addBindValue(quiz.context);
+        query.addBindValue(quiz.practiceNotes.isEmpty() ? QVariant() : QVariant(quiz.practiceNotes));
+    }
     if (!Exec(query, failure))
         return false;
     *row = query.lastInsertId().toLongLong();

@@ -228,6 +228,12 @@ const QStringList kSteps[] = {
         " last_attempt INTEGER NOT NULL,"
         " state BLOB NOT NULL)",
     },
+    // 5 -> 6: what the quiz was practised with: the cadence before every n-th question (0:
+    // none) and the pitch classes its questions were drawn from (NULL: all twelve).
+    {
+        "ALTER TABLE quizzes ADD COLUMN context INTEGER NOT NULL DEFAULT 0",
+        "ALTER TABLE quizzes ADD COLUMN practice_notes TEXT",
+    },
 };
 static_assert(std::size(kSteps) == kVersion, "one migration step per version");
 

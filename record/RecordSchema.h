@@ -6,8 +6,9 @@
 //
 //   quizzes        one row per quiz: when, level, naming mode, instrument, output device,
 //                  questions, whether it was a weak-notes drill (its level is then the
-//                  level whose range it drilled), and its score (the line so far, then the
-//                  final one)
+//                  level whose range it drilled), its score (the line so far, then the
+//                  final one), the cadence it was asked with (before every n-th question,
+//                  0 for none) and the pitch classes it practised (NULL for all twelve)
 //   questions      one row per question asked: its number in the quiz and its notes
 //   attempts       one row per answer submitted: the answer, right or wrong, the replays and
 //                  retries so far and the seconds from the end of the playback to Submit
@@ -29,7 +30,7 @@ class QSqlDatabase;
 
 namespace record {
 
-inline constexpr int kVersion = 5;
+inline constexpr int kVersion = 6;
 inline constexpr std::int32_t kApplicationId = 0x486D766F; // "Hmvo"
 
 enum class FileKind {

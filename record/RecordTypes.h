@@ -23,6 +23,8 @@ struct SQuizStart {
     QString outputDevice;
     int questions = 0;  // in the questionnaire
     bool drill = false; // a weak-notes drill over the level's range
+    int context = 0;    // a cadence before every n-th question; 0 none
+    QString practiceNotes = {}; // pitch classes as "0 1 4", empty for all twelve
 };
 
 // The score of a quiz: after each attempt so far, and its final line at the end.

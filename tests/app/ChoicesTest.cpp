@@ -48,6 +48,11 @@ const SRowCase kCases[] = {
     {Choice::Level, "QALevel", 0, 5, 6, 0},
     {Choice::WaitBeforeRetry, "WaitBeforeRetry", 1, 0, 5, 1},
     {Choice::WaitBeforeNewQuestion, "WaitBeforeNewQuestion", 1, 0, -1, 1},
+    {Choice::Context, "Context", 0, 3, 4, 0},
+    {Choice::NotesToPractise, "NotesToPractise", 0, 203, 199, 0},
+    {Choice::Tempo, "Tempo", 2, 0, 4, 2},
+    {Choice::QuestionsPerQuiz, "QuestionsPerQuiz", 0, 50, 30, 0},
+    {Choice::KeysFromSa, "KeysStartAtSa", 0, 1, 2, 1},
 };
 
 class ChoicesTest : public ::testing::Test {

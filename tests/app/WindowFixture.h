@@ -59,7 +59,8 @@ protected:
         options.startTickTimer = false;
         options.playerTiming =
             CQuestionPlayer::STiming{std::chrono::milliseconds(20), std::chrono::milliseconds(10),
-                                     std::chrono::milliseconds(20)};
+                                     std::chrono::milliseconds(20), std::chrono::milliseconds(15),
+                                     std::chrono::milliseconds(30)};
         options.manualFolder = m_dir.path();
         options.recordPath = m_recordPath;
         options.clock = [this] { return m_now; };

@@ -2,6 +2,7 @@
 // versions, and the files that cannot serve (damaged, locked, read-only, newer).
 #include "record/LearningRecord.h"
 #include "RecordReader.h"
+#include "record/RecordRows.h"
 #include "record/RecordSchema.h"
 #include "tests/support/RecordBuilder.h"
 #include "tests/support/WithoutFileOverride.h"
@@ -283,3 +284,50 @@ TEST_F(LearningRecordTest, ALockedFileStopsTheRecordNotTheCaller) {
 }
 
 } // namespace
+
+// Every earlier version's quizzes are kept through the step that adds what a quiz was
+// practised with: as practised then (no cadence, all twelve notes), and new quizzes say it.
+TEST_F(LearningRecordTest, EveryEarlierVersionGainsTheQuizzesContextAndNotes) {
+    for (int version = 0; version < record::kVersion; ++version) {
+        SCOPED_TRACE(version);
+        m_dir = std::make_unique<QTemporaryDir>();
+        const QString name = QString("practice-step-%1").arg(version);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+            db.setDatabaseName(Path());
+            QString error;
+            ASSERT_TRUE(db.open());
+            ASSERT_EQ(record::Migrate(db, &error, version), record::MigrationResult::Current)
+                << error.toStdString();
+            // A quiz in the columns every version has.
+            QSqlQuery insert(db);
+            if (version > 0) {
+                ASSERT_TRUE(insert.exec(
+                    QString("INSERT INTO quizzes(started_at, utc_offset, level, mode, instrument,"
+                            " output_device, questions) VALUES(%1, 0, 2, 1, 0, 'Out', 25)")
+                        .arg(kNow)))
+                    << insert.lastError().text().toStdString();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+
+        CLearningRecord record;
+        ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
+        record::SQuizStart practised{kNow + 1, 0, 0, 0, 0, "Out", 10};
+        practised.context = 3;
+        practised.practiceNotes = "0 1 4 5 7 8 11";
+        ASSERT_TRUE(record.BeginQuiz(practised));
+        ASSERT_TRUE(record.BeginQuiz({kNow + 2, 0, 1, 1, 0, "Out", 192}));
+        record.Close();
+
+        Rows expected;
+        if (version > 0)
+            expected.push_back({"2", "0", "NULL"});
+        expected.push_back({"0", "3", "0 1 4 5 7 8 11"});
+        expected.push_back({"1", "0", "NULL"});
+        EXPECT_EQ(ReadRows(Path(), "SELECT level, context, practice_notes FROM quizzes ORDER BY id"),
+                  expected);
+        EXPECT_EQ(ReadRows(Path(), "PRAGMA user_version"),
+                  (Rows{{QString::number(record::kVersion)}}));
+    }
+}
