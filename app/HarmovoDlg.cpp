@@ -1,6 +1,7 @@
 #include "HarmovoDlg.h"
 
 #include "AboutDlg.h"
+#include "AnswerComparison.h"
 #include "AppResources.h"
 #include "DroneVolumeMenu.h"
 #include "FullNameList.h"
@@ -11,6 +12,7 @@
 #include "MenuMnemonics.h"
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
+#include "QuizSummary.h"
 #include "Settings.h"
 #include "WeakNotesDrill.h"
 #include "music/Level.h"
@@ -95,6 +97,9 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
             m_ui->sharpKeyLabel4});
     m_quiz = std::make_unique<CQuizPresenter>(*this, *m_ui, m_session, m_link, Piano(), m_choices);
     m_quiz->FillCandidates();
+    m_compare = new CAnswerComparison(*m_ui, m_session, *m_quiz, Piano(), m_choices, *m_desk,
+                                      m_link, this);
+    m_summary = std::make_unique<CQuizSummary>(*m_ui, m_choices, m_options.clock);
     connect(m_desk.get(), &CSoundDesk::NotePlayed, this, &CHarmovoDlg::PlayIncoming);
     connect(m_desk.get(), &CSoundDesk::TuningOfferChanged, this, &CHarmovoDlg::ShowTuningOffer);
     CQuizRecorder::SHooks hooks;
@@ -127,8 +132,10 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     m_drill = std::make_unique<CWeakNotesDrill>(
         std::move(drillHooks), m_options.drillSeed.value_or(CRandomSource::TimeSeed()));
 
-    if (m_options.playerTiming)
+    if (m_options.playerTiming) {
         m_player.SetTiming(*m_options.playerTiming);
+        m_compare->SetPeriod(m_options.playerTiming->shortListPeriod);
+    }
     // The player's thread only hands over; the GUI thread raises the event and shows errors.
     m_player.SetPlayedNotifier([this](std::uint64_t playback) {
         QMetaObject::invokeMethod(
@@ -150,6 +157,7 @@ CHarmovoDlg::~CHarmovoDlg() {
     m_desk->Silence();
     m_session.RemoveObserver(m_recorder.get());
     m_session.RemoveObserver(m_drill.get());
+    m_session.RemoveObserver(m_summary.get());
     // Nothing may call back into this window once it starts to go: end the player, then the
     // input, before any member is destroyed.
     m_player.Quit();
@@ -211,6 +219,7 @@ void CHarmovoDlg::ConnectCommands() {
     connect(m_ui->nextQuestionLink, &CLinkLabel::activated, this,
             [this] { m_quiz->NextQuestion(); });
     connect(m_ui->playAnswerLink, &CLinkLabel::activated, this, [this] { m_quiz->PlayAnswer(); });
+    connect(m_ui->compareLink, &CLinkLabel::activated, m_compare, &CAnswerComparison::Compare);
     m_keys = new CKeyboardCommands(*this, *m_ui);
 }
 
@@ -274,6 +283,9 @@ void CHarmovoDlg::ConnectChoices() {
         if (!m_quiz->IsRunning()) {
             m_session.SetScaleOptions({m_choices.Sa(), m_choices.AllRagas()});
             m_quiz->FillCandidates();
+    m_compare = new CAnswerComparison(*m_ui, m_session, *m_quiz, Piano(), m_choices, *m_desk,
+                                      m_link, this);
+    m_summary = std::make_unique<CQuizSummary>(*m_ui, m_choices, m_options.clock);
         }
     });
     c.Follow({Choice::Level}, this, [this] { ShowDrillPlan(); });
@@ -305,6 +317,7 @@ void CHarmovoDlg::Initialize() {
     // The drill learns each answer before the record tells the Statistics window of it.
     m_session.AddObserver(m_drill.get());
     m_session.AddObserver(m_recorder.get());
+    m_session.AddObserver(m_summary.get());
     m_session.TestComplete().Subscribe(this, &CHarmovoDlg::OnTestComplete);
     m_link.m_evtPlayed.Subscribe(this, &CHarmovoDlg::OnPlayed);
     m_player.Start();
@@ -318,6 +331,7 @@ void CHarmovoDlg::Initialize() {
 
 void CHarmovoDlg::Tick() {
     m_quiz->Tick();
+    m_compare->Update();
 }
 
 void CHarmovoDlg::closeEvent(QCloseEvent* event) {
@@ -414,6 +428,7 @@ void CHarmovoDlg::ShowDrillPlan() {
 
 void CHarmovoDlg::OnStop() {
     m_quiz->Stop();
+    m_compare->Update();
 }
 
 void CHarmovoDlg::OnModeCommand(music::Naming naming) {
@@ -567,6 +582,7 @@ void CHarmovoDlg::RaisePlayed(std::uint64_t playback) {
 
 void CHarmovoDlg::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs* args) {
     m_quiz->OnPlayed(CPlayedArgs::Of(args));
+    m_compare->Update();
 }
 
 void CHarmovoDlg::OnTestComplete(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 
+class CAnswerComparison;
 class CDroneVolumeMenu;
 class CSettings;
 class CKeyNameLabels;
@@ -29,6 +30,7 @@ class CKeyboardCommands;
 class CMIDIKeyboard;
 class CQuizPresenter;
 class CQuizRecorder;
+class CQuizSummary;
 class CStatisticsDlg;
 class CWeakNotesDrill;
 class QSettings;
@@ -145,6 +147,8 @@ private:
     QTimer m_tickTimer;
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
+    CAnswerComparison* m_compare = nullptr; // a child of the window
+    std::unique_ptr<CQuizSummary> m_summary;
     CKeyboardCommands* m_keys = nullptr; // a child of the window
     std::unique_ptr<CQuizRecorder> m_recorder;
     std::unique_ptr<CWeakNotesDrill> m_drill;

@@ -19,7 +19,13 @@ QAccessibleInterface* CPianoKeyAccessible::parent() const {
 }
 
 QString CPianoKeyAccessible::text(QAccessible::Text t) const {
-    if (t != QAccessible::Name || !isValid())
+    if (!isValid())
+        return {};
+    // Once a question is over, the key's part in it: "asked, you played" and so on.
+    if (t == QAccessible::Description)
+        return QString::fromUtf8(piano::KeyMarkRole(m_piano->KeyMarkOf(
+            static_cast<unsigned char>(m_piano->GetLowNote() + m_index))));
+    if (t != QAccessible::Name)
         return {};
     return m_piano->KeyName(static_cast<unsigned char>(m_piano->GetLowNote() + m_index));
 }
