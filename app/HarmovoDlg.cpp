@@ -283,9 +283,6 @@ void CHarmovoDlg::ConnectChoices() {
         if (!m_quiz->IsRunning()) {
             m_session.SetScaleOptions({m_choices.Sa(), m_choices.AllRagas()});
             m_quiz->FillCandidates();
-    m_compare = new CAnswerComparison(*m_ui, m_session, *m_quiz, Piano(), m_choices, *m_desk,
-                                      m_link, this);
-    m_summary = std::make_unique<CQuizSummary>(*m_ui, m_choices, m_options.clock);
         }
     });
     c.Follow({Choice::Level}, this, [this] { ShowDrillPlan(); });

@@ -74,7 +74,9 @@ void CQuizSummary::OnAnswerJudged(const CQASession& session, bool right) {
     if (session.CurrentIndex() < 0 || m_questions.size() <= index)
         return;
     SQuestion& entry = m_questions[index];
-    entry.answer = session.Answer();
+    // A question missed at first is told with the wrong answer the learner gave last.
+    if (!right || !entry.missedFirst)
+        entry.answer = session.Answer();
     entry.judged = true;
     entry.right = right;
     if (!right) {

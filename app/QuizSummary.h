@@ -42,7 +42,7 @@ public:
 private:
     struct SQuestion {
         quiz::Question asked;
-        quiz::Question answer; // the latest judged
+        quiz::Question answer; // the latest judged; the latest wrong one once missed
         bool judged = false;
         bool right = false;
         bool missedFirst = false;

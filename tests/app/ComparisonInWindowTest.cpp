@@ -14,6 +14,7 @@
 #include "tests/quiz/SessionProbe.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -124,6 +125,16 @@ protected:
                 ++counts[image.pixel(x, y) | 0xFF000000u];
         return counts;
     }
+    // Whether the middle of the ring drawn in colour on the key is of that colour too.
+    bool RingCentreInked(const QImage& image, std::uint8_t note, QRgb colour) {
+        const piano::SRect face = Piano().Layout().Key(note - Piano().GetLowNote()).Face();
+        QRect ring;
+        for (int y = face.top; y < face.bottom; ++y)
+            for (int x = face.left; x < face.right; ++x)
+                if ((image.pixel(x, y) | 0xFF000000u) == colour)
+                    ring |= QRect(x, y, 1, 1);
+        return !ring.isEmpty() && (image.pixel(ring.center()) | 0xFF000000u) == colour;
+    }
     static QRgb Rgb(std::uint32_t color) { return piano::ToQColor(color).rgb(); }
 };
 
@@ -228,9 +239,10 @@ TEST_F(ComparisonInWindowTest, MarksReadFromThePixelsOnWhiteAndBlackKeys) {
         EXPECT_EQ(colours[wrong] > 6, e.red);
         EXPECT_EQ(Colours(before, e.note)[right] + Colours(before, e.note)[wrong], 0);
     }
-    // Without colour: the filled ring has more ink than the hollow one, and the wrong key's
-    // cross reaches above its bar.
-    EXPECT_GT(Colours(image, 68)[askedBlack], Colours(image, 65)[askedWhite]);
+    // Without colour: the ring of a note played is filled, that of a note missed hollow, and
+    // the wrong key's cross reaches above its bar.
+    EXPECT_TRUE(RingCentreInked(image, 68, askedBlack));
+    EXPECT_FALSE(RingCentreInked(image, 65, askedWhite));
     const piano::SRect face66 = Piano().Layout().Key(66 - Piano().GetLowNote()).Face();
     int redTop = face66.bottom;
     for (int y = face66.top; y < face66.bottom; ++y)
@@ -253,7 +265,11 @@ TEST_F(ComparisonInWindowTest, CompareSoundsTheAnswerThenTheQuestionLightingEach
     Window().Tick();
     const std::uint32_t replays = Session().Replays();
     m_loopback->ClearSent();
-    QTest::keyClick(&Window(), Qt::Key_F10); // the Compare key
+    // The Compare key, on the window shown and active as its keys need.
+    Window().show();
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QTest::keyClick(QApplication::focusWidget(), CKeyboardCommands::kCompare[0].key());
     // The first note sounds at once, its key lit.
     EXPECT_TRUE(Piano().Layout().Key(66 - Piano().GetLowNote()).IsOn());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Comparison().IsComparing(); }, 10000));
@@ -273,8 +289,8 @@ TEST_F(ComparisonInWindowTest, CompareSoundsTheAnswerThenTheQuestionLightingEach
 TEST_F(ComparisonInWindowTest, BeforeTheEndCompareCountsAsAReplayAndLightsOnlyTheAnswer) {
     AskFG();
     Play({66, 67});
-    ASSERT_EQ(Link("compareLink").LinkText(), "<a>Compare</a>");
     Window().Tick();
+    ASSERT_EQ(Link("compareLink").LinkText(), "<a>Compare</a>");
     m_loopback->ClearSent();
     Link("compareLink").Activate();
     EXPECT_EQ(Session().Replays(), 1u);
@@ -322,9 +338,9 @@ TEST_F(ComparisonInWindowTest, TheLongestComparisonReadsInFull) {
     CAnswerText& label = *Find<CAnswerText>("answerText");
     const QRect box = label.contentsRect();
     for (int sa = -1; sa < 12; ++sa) {
-        if (sa < 0)
+        if (sa < 0) {
             Window().Choices().SetNaming(music::Naming::Western);
-        else {
+        } else {
             Window().Choices().SetNaming(music::Naming::Carnatic);
             Window().Choices().SetSa(sa);
         }
@@ -351,8 +367,9 @@ TEST_F(ComparisonInWindowTest, TheManualShowsTheComparison) {
     Window().Tick();
     const QImage shot = Window().grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    if (const QString folder = qEnvironmentVariable("HARMOVO_MANUAL_SHOT"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("HARMOVO_MANUAL_SHOT"); !folder.isEmpty()) {
         ASSERT_TRUE(shot.save(folder + "/screenshots/comparison.png"));
+    }
     QFile manual(HARMOVO_MANUAL_FOLDER "/UserManual.html");
     ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(manual.readAll()).contains("src=\"screenshots/comparison.png\""));

@@ -31,12 +31,7 @@ protected:
     // Past the verdict, to the next question's answer (or the end).
     void Next() {
         PressEnter();
-        for (int i = 0; i < 50 && !InState(SessionState::AwaitingAnswer) &&
-                        !InState(SessionState::Idle);
-             ++i) {
-            QCoreApplication::processEvents();
-            Window().Tick();
-        }
+        ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
     }
 };
 
@@ -52,7 +47,6 @@ TEST_F(SummaryInWindowTest, AFinishedQuizLeavesItsSummaryUntilTheNextStarts) {
     CSessionProbe(Session()).AskFrom({{60, 64}, {62, 65}, {65, 67}, {69, 71}});
     Submit({60, 64}, SessionState::RightAnswer);
     Next();
-    ASSERT_TRUE(InState(SessionState::AwaitingAnswer));
     Submit({62, 64}, SessionState::WrongAnswer);
     PressEnter();
     ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AnswerPending));
@@ -63,7 +57,6 @@ TEST_F(SummaryInWindowTest, AFinishedQuizLeavesItsSummaryUntilTheNextStarts) {
     PressEnter();
     ASSERT_TRUE(TickUntil(SessionState::RightAnswer));
     Next();
-    ASSERT_TRUE(InState(SessionState::AwaitingAnswer));
     m_now += 125'000; // two minutes and five seconds since the start
     Play({69, 70});
     Link("nextQuestionLink").Activate();
