@@ -94,8 +94,9 @@ void CQuizSummary::OnQuizEnded(const CQASession& session, bool complete) {
     m_panel->setText(Html(session));
     m_panel->show();
     m_panel->raise();
+    // A live region's change, read when the learner turns to it: "Test Complete" with the score
+    // stays the last words spoken of the quiz.
     m_region->SetText(PlainText());
-    m_region->Announce(PlainText());
 }
 
 QString CQuizSummary::Line(const char* title, bool (*pick)(const SQuestion&)) const {

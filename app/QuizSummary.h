@@ -2,7 +2,7 @@
 // What a finished quiz leaves on the window until the learner moves on: the final score line,
 // the questions missed at first, run out of or skipped (each with the question and the
 // learner's answer in the naming in use), the time taken, and a link to the Statistics window.
-// A panel of its own, named for screen readers, which reads it out when it appears. It learns
+// A panel of its own, a live region named for screen readers. It learns
 // the quiz as an observer of the session; a new quiz hides it. GUI thread only.
 
 #include "LiveRegion.h"

@@ -5,7 +5,6 @@
 #include "WindowFixture.h"
 
 #include "app/LinkLabel.h"
-#include "app/LiveRegion.h"
 #include "stats/StatisticsDlg.h"
 #include "tests/quiz/SessionProbe.h"
 
@@ -76,15 +75,12 @@ TEST_F(SummaryInWindowTest, AFinishedQuizLeavesItsSummaryUntilTheNextStarts) {
         EXPECT_TRUE(text.contains(part)) << part << "\nin " << text.toStdString();
     EXPECT_FALSE(text.contains("1: C[3]")) << "a question right at once is not listed";
 
-    // A screen reader finds it by name and reads it, and was told it as it came.
+    // A screen reader finds it by name and reads it.
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&Panel());
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->text(QAccessible::Name), "Quiz Summary");
     EXPECT_TRUE(face->text(QAccessible::Description).contains("Run out (1): 3: F[3] G[3]"));
-    bool told = false;
-    for (QWidget* a : Panel().findChildren<QWidget*>(CLiveRegion::kAnnouncementName))
-        told = told || a->accessibleName().contains("Time taken: 2 min 05 s");
-    EXPECT_TRUE(told);
+    EXPECT_TRUE(face->text(QAccessible::Description).contains("Time taken: 2 min 05 s"));
 
     // Its link opens the Statistics window.
     emit Panel().linkActivated("statistics");
