@@ -262,8 +262,9 @@ TEST_F(EndToEndTest, ALearnerWhoRanOutOfRetriesHearsTheAnswerThenTheQuestion) {
         ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo: Wrong Answer..."; }, 20s))
             << "caption: " << Caption();
         std::system(pressEnter.c_str());
-        if (answer < 10)
+        if (answer < 10) {
             ASSERT_TRUE(WaitFor([&] { return Caption() != "Harmovo: Wrong Answer..."; }, 20s));
+        }
     }
     ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo: Run out of Retries"; }, 20s))
         << "caption: " << Caption();
