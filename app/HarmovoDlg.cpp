@@ -1,6 +1,7 @@
 #include "HarmovoDlg.h"
 
 #include "AboutDlg.h"
+#include "AnswerComparison.h"
 #include "AppResources.h"
 #include "ChoiceControls.h"
 #include "ChoiceFollowers.h"
@@ -14,6 +15,7 @@
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
 #include "RecordStatusLine.h"
+#include "QuizSummary.h"
 #include "Settings.h"
 #include "StatisticsOpener.h"
 #include "WeakNotesDrill.h"
@@ -99,6 +101,9 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
                                  ui.actionStart, ui.actionStop, ui.actionDrill},
         m_session, m_link, Piano(), m_choices);
     m_quiz->FillCandidates();
+    m_compare = new CAnswerComparison(*m_ui, m_session, *m_quiz, Piano(), m_choices, *m_desk,
+                                      m_link, this);
+    m_summary = std::make_unique<CQuizSummary>(*m_ui, m_choices, m_options.clock);
     connect(m_desk.get(), &CSoundDesk::NotePlayed, this, &CHarmovoDlg::PlayIncoming);
 
     const auto now =
@@ -128,8 +133,10 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     connect(m_drill.get(), &CDrillLauncher::ready, this,
             [this](CQuestionSource* drill) { m_quiz->Start(m_bTickCreated, drill); });
 
-    if (m_options.playerTiming)
+    if (m_options.playerTiming) {
         m_player.SetTiming(*m_options.playerTiming);
+        m_compare->SetPeriod(m_options.playerTiming->shortListPeriod);
+    }
     // The player's thread only hands over; the GUI thread raises the event and shows errors.
     m_player.SetPlayedNotifier([this](std::uint64_t playback) {
         QMetaObject::invokeMethod(
@@ -151,6 +158,7 @@ CHarmovoDlg::~CHarmovoDlg() {
     m_desk->Silence();
     m_session.RemoveObserver(m_recorder.get());
     m_session.RemoveObserver(&m_drill->Drill());
+    m_session.RemoveObserver(m_summary.get());
     // Nothing may call back into this window once it starts to go: end the player, then the
     // input, before any member is destroyed.
     m_player.Quit();
@@ -205,10 +213,11 @@ void CHarmovoDlg::ConnectCommands() {
             [this] { m_quiz->ReplayQuestion(); });
     connect(ui.nextQuestionLink, &CLinkLabel::activated, this, [this] { m_quiz->NextQuestion(); });
     connect(ui.playAnswerLink, &CLinkLabel::activated, this, [this] { m_quiz->PlayAnswer(); });
+    connect(ui.compareLink, &CLinkLabel::activated, m_compare, &CAnswerComparison::Compare);
     // A child of the window, which owns the keys.
     new CKeyboardCommands(
         *this, CKeyboardCommands::STargets{ui.actionStart, ui.actionStop, ui.replayQuestionLink,
-                                           ui.playAnswerLink, ui.submitLink, ui.nextQuestionLink,
+                                           ui.playAnswerLink, ui.submitLink, ui.nextQuestionLink, ui.compareLink,
                                            ui.instrumentList, ui.ragaList, ui.levelGroup,
                                            ui.level0Radio, ui.level1Radio, ui.level2Radio,
                                            ui.level3Radio, ui.scaleRagaRadio});
@@ -240,6 +249,7 @@ void CHarmovoDlg::Initialize() {
     // The drill learns each answer before the record tells the Statistics window of it.
     m_session.AddObserver(&m_drill->Drill());
     m_session.AddObserver(m_recorder.get());
+    m_session.AddObserver(m_summary.get());
     m_session.TestComplete().Subscribe(this, &CHarmovoDlg::OnTestComplete);
     m_link.m_evtPlayed.Subscribe(this, &CHarmovoDlg::OnPlayed);
     m_player.Start();
@@ -252,6 +262,7 @@ void CHarmovoDlg::Initialize() {
 
 void CHarmovoDlg::Tick() {
     m_quiz->Tick();
+    m_compare->Update();
 }
 
 void CHarmovoDlg::closeEvent(QCloseEvent* event) {
@@ -289,6 +300,7 @@ void CHarmovoDlg::OnStart() {
 
 void CHarmovoDlg::OnStop() {
     m_quiz->Stop();
+    m_compare->Update();
 }
 
 void CHarmovoDlg::OnHelp(const char* anchor) {
@@ -348,6 +360,7 @@ void CHarmovoDlg::RaisePlayed(std::uint64_t playback) {
 
 void CHarmovoDlg::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs* args) {
     m_quiz->OnPlayed(CPlayedArgs::Of(args));
+    m_compare->Update();
 }
 
 void CHarmovoDlg::OnTestComplete(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs*) {

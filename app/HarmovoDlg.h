@@ -38,11 +38,13 @@
 class CChoiceControls;
 class CChoiceFollowers;
 class CDrillLauncher;
+class CAnswerComparison;
 class CKeyNameLabels;
 class CMIDIKeyboard;
 class CQuizPresenter;
 class CQuizRecorder;
 class CStatisticsOpener;
+class CQuizSummary;
 class QSettings;
 
 namespace Ui {
@@ -135,6 +137,8 @@ private:
     QTimer m_tickTimer;
     std::unique_ptr<CKeyNameLabels> m_keyNames;
     std::unique_ptr<CQuizPresenter> m_quiz;
+    CAnswerComparison* m_compare = nullptr; // a child of the window
+    std::unique_ptr<CQuizSummary> m_summary;
     std::unique_ptr<CQuizRecorder> m_recorder;
     std::unique_ptr<CStatisticsOpener> m_statistics;
     std::unique_ptr<CDrillLauncher> m_drill; // goes before the record its drill keeps state in

@@ -30,6 +30,7 @@ CKeyboardCommands::CKeyboardCommands(QMainWindow& window, const STargets& ui)
         {ui.playAnswerLink, kPlayTheAnswer},
         {ui.submitLink, kSubmit},
         {ui.nextQuestionLink, kNextQuestion},
+        {ui.compareLink, kCompare},
     };
     for (const auto& [link, keys] : links) {
         link->SetKeyBinding(keys);

@@ -1,6 +1,6 @@
 #pragma once
 // The keyboard's way to the main window's commands that have no key of their own: Start and
-// Stop, the quiz's four links, and the level, instrument and scale/raga choices, whose controls
+// Stop, the quiz's links, and the level, instrument and scale/raga choices, whose controls
 // never take the focus (the piano keeps it, and its keys). Every key here is one the piano does
 // not use: its note keys are letters and , . ; / without Ctrl, F1-F5 choose its octave, and it
 // keeps Tab, Backspace, Enter, Escape and the arrows. The menus show the keys of their items
@@ -26,6 +26,7 @@ public:
     static inline const QKeySequence kPlayTheAnswer{"F7"};
     static inline const QKeySequence kSubmit{"F8"};
     static inline const QKeySequence kNextQuestion{"F9"};
+    static inline const QKeySequence kCompare{"F10"};
     static inline const QKeySequence kLevel{"Ctrl+L"};
     static inline const QKeySequence kInstrument{"Ctrl+I"};
     static inline const QKeySequence kScaleOrRaga{"Ctrl+R"};
@@ -39,6 +40,7 @@ public:
         CLinkLabel* playAnswerLink;
         CLinkLabel* submitLink;
         CLinkLabel* nextQuestionLink;
+        CLinkLabel* compareLink;
         QComboBox* instrumentList;
         QComboBox* ragaList;
         QGroupBox* levelGroup;

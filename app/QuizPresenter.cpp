@@ -276,8 +276,10 @@ void CQuizPresenter::PlayAnswer() {
 }
 
 void CQuizPresenter::OnPlayed(std::uint64_t playback) {
-    if (playback == m_answerPlayback && Is(m_session, SessionState::AnswerPending))
+    if (playback == m_answerPlayback && Is(m_session, SessionState::AnswerPending)) {
         m_ui.playAnswerLink->SetLinkText(kPlayTheAnswer);
+        m_session.AnswerHeard();
+    }
     FocusPiano();
 }
 
@@ -291,7 +293,8 @@ void CQuizPresenter::OnEnter() {
 void CQuizPresenter::OnNotePlayed(std::uint8_t note) {
     // The key lights for the eye; the ear gets its name, once for each note-on.
     m_announcer.Say(Spoken(music::SpokenNoteText(m_choices.Spelling(), note)));
-    if (!m_session.Level().AnsweredOnPiano())
+    // Once the question is over a key only sounds: the learner explores.
+    if (!m_session.Level().AnsweredOnPiano() || m_session.IsQuestionOver())
         return;
     if (Is(m_session, SessionState::AwaitingAnswer)) {
         m_ui.submitLink->SetLinkText(kSubmit);

@@ -1,6 +1,7 @@
 #include "piano/PianoCtrl.h"
 
 #include "music/NoteNames.h"
+#include "piano/KeyMarkPainter.h"
 #include "piano/PianoAccessible.h"
 #include "piano/QtColor.h"
 #include "piano/QtKeyPainter.h"
@@ -91,6 +92,45 @@ void CPianoCtrl::NoteOff(unsigned char note) {
     KeyChanged(index, wasOn, bounds);
 }
 
+void CPianoCtrl::LightKey(unsigned char note, std::uint32_t color, bool on) {
+    if (!m_initialized || note < GetLowNote() || note > GetHighNote())
+        return;
+    const int index = note - GetLowNote();
+    piano::CPianoKey& key = m_layout.Key(static_cast<std::size_t>(index));
+    const bool wasOn = key.IsOn();
+    piano::SRect bounds;
+    if (on)
+        key.TurnOn(color, bounds);
+    else
+        key.TurnOff(bounds);
+    KeyChanged(index, wasOn, bounds);
+}
+
+void CPianoCtrl::SetKeyMarks(const std::map<unsigned char, piano::KeyMark>& marks) {
+    if (marks == m_marks)
+        return;
+    std::map<unsigned char, piano::KeyMark> changed = m_marks;
+    changed.insert(marks.begin(), marks.end());
+    m_marks = marks;
+    std::erase_if(m_marks, [](const auto& entry) { return entry.second == piano::KeyMark::None; });
+    update();
+    if (!m_initialized)
+        return;
+    for (const auto& entry : changed) {
+        const unsigned char note = entry.first;
+        if (note < GetLowNote() || note > GetHighNote())
+            continue;
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        event.setChild(note - GetLowNote());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+piano::KeyMark CPianoCtrl::KeyMarkOf(unsigned char note) const {
+    const auto found = m_marks.find(note);
+    return found == m_marks.end() ? piano::KeyMark::None : found->second;
+}
+
 void CPianoCtrl::AddListener(CPianoCtrlListener* listener) {
     std::lock_guard lock(m_listenerLock);
     m_listeners.push_back(listener);
@@ -112,6 +152,7 @@ void CPianoCtrl::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     piano::CQtKeyPainter keyPainter(painter);
     m_layout.Paint(keyPainter);
+    CKeyMarkPainter::Paint(painter, m_layout, m_marks);
     PaintFocusMark(painter);
 }
 

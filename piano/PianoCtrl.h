@@ -19,6 +19,7 @@
 #include "music/NoteRange.h"
 #include "piano/BlackKey.h"
 #include "piano/KeyLayout.h"
+#include "piano/KeyMark.h"
 #include "piano/MouseGrab.h"
 #include "piano/PianoCtrlListener.h"
 #include "piano/PianoKey.h"
@@ -34,6 +35,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -72,6 +74,15 @@ public:
     // handed to the GUI thread by the caller.
     void NoteOn(unsigned char note, std::uint32_t color);
     void NoteOff(unsigned char note);
+
+    // Lights or darkens a key to show a note sounded elsewhere, without telling the listeners:
+    // nothing takes it as played. GUI thread only.
+    void LightKey(unsigned char note, std::uint32_t color, bool on);
+
+    // The marks of a question that is over, by note; an empty map clears them. A screen reader
+    // reads each marked key's role in its description.
+    void SetKeyMarks(const std::map<unsigned char, piano::KeyMark>& marks);
+    piano::KeyMark KeyMarkOf(unsigned char note) const;
 
     // Listeners are not owned and are called in the order added. Any thread.
     void AddListener(CPianoCtrlListener* listener);
@@ -164,5 +175,6 @@ private:
     // Per key pressed by ClickKey: the number of its latest click, so that an earlier click's
     // timer does not cut a later click short.
     std::unordered_map<int, unsigned> m_clicks;
+    std::map<unsigned char, piano::KeyMark> m_marks;
     unsigned m_clickSerial = 0;
 };

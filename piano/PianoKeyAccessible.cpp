@@ -1,6 +1,9 @@
 #include "piano/PianoKeyAccessible.h"
 
+#include "piano/KeyMark.h"
 #include "piano/PianoCtrl.h"
+
+#include <QStringList>
 
 CPianoKeyAccessible::CPianoKeyAccessible(CPianoCtrl* piano, int index)
     : m_piano(piano), m_index(index) {}
@@ -24,12 +27,19 @@ QString CPianoKeyAccessible::text(QAccessible::Text t) const {
     const auto note = static_cast<unsigned char>(m_piano->GetLowNote() + m_index);
     if (t == QAccessible::Name)
         return m_piano->SpokenKeyName(note);
+    if (t != QAccessible::Description)
+        return {};
     // Qt's bridge passes no pressed state on, and Orca speaks a push button's state only as a
     // toggle button's: a key that goes down while it has the focus says so by its description,
-    // which Orca speaks when it changes on the object it is on.
-    if (t == QAccessible::Description && IsDown())
-        return kPressed;
-    return {};
+    // which Orca speaks when it changes on the object it is on. Once a question is over, the
+    // description also tells the key's part in it: "asked, you played" and so on.
+    QStringList parts;
+    if (IsDown())
+        parts << kPressed;
+    if (const QString role = QString::fromUtf8(piano::KeyMarkRole(m_piano->KeyMarkOf(note)));
+        !role.isEmpty())
+        parts << role;
+    return parts.join(", ");
 }
 
 bool CPianoKeyAccessible::IsDown() const {

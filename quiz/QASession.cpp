@@ -94,6 +94,7 @@ void CQASession::StepPreparingQuestion() {
     m_strInstructions.clear();
     m_vecAnswer.clear();
     m_nChosen = -1;
+    m_end = QuestionEnd::Open;
     ++m_nCurrent;
     m_nRetries = 0;
     m_nReplays = 0;
@@ -173,8 +174,11 @@ void CQASession::StepVerifying() {
     m_nTicks = 0;
     SetState(right ? SessionState::RightAnswer : SessionState::WrongAnswer);
     m_nMessage = quiz::MessageIndex(m_random.Next());
-    if (right)
+    if (right) {
         ++m_nScore;
+        if (m_end == QuestionEnd::Open)
+            m_end = QuestionEnd::Right;
+    }
     TellObservers([this, right](CQuizObserver& o) { o.OnAnswerJudged(*this, right); });
 }
 
@@ -195,7 +199,8 @@ void CQASession::StepWrongAnswer() {
 void CQASession::StepRetryCheck() {
     m_strStatus = "Verifiying Retry options...";
     m_strInstructions = " ";
-    if (m_nRetries < 9) {
+    // Once the learner has heard the answer beside the question, a retry would only copy it.
+    if (m_nRetries < 9 && m_end == QuestionEnd::Open) {
         SetState(SessionState::Playing);
     } else {
         m_strStatus = "Run out of Retries";
@@ -203,6 +208,8 @@ void CQASession::StepRetryCheck() {
             "No more retries possible...<br/><p>Press <i>Enter</i> to go to next question..</p>";
         m_bPaused = true;
         SetState(SessionState::RightAnswer);
+        if (m_end == QuestionEnd::Open)
+            m_end = QuestionEnd::RanOut;
     }
     ++m_nRetries;
 }
@@ -233,6 +240,7 @@ void CQASession::OnPlayed(const Tamsu::CEventSource*, Tamsu::CEventHandlerArgs* 
 
 void CQASession::Start() {
     m_pSource = nullptr;
+    m_end = QuestionEnd::Open;
     MoveTo(SessionState::Starting);
 }
 
@@ -252,6 +260,7 @@ void CQASession::RemoveObserver(CQuizObserver* observer) {
 void CQASession::Stop() {
     const bool running = m_state != SessionState::Idle;
     MoveTo(SessionState::Idle);
+    m_end = QuestionEnd::Open;
     m_pSource = nullptr;
     if (running)
         TellObservers([this](CQuizObserver& o) { o.OnQuizEnded(*this, false); });
@@ -301,7 +310,23 @@ void CQASession::SetWaitBeforeNewQuestion(bool wait) {
         MoveTo(SessionState::PreparingQuestion);
 }
 
+void CQASession::AnswerHeard() {
+    if (m_state == SessionState::AnswerPending && !m_vecAnswer.empty() &&
+        m_end == QuestionEnd::Open)
+        m_end = QuestionEnd::AnswerPlayed;
+}
+
+bool CQASession::CountComparison() {
+    if (m_state == SessionState::Idle || CurrentQuestion() == nullptr || IsQuestionOver())
+        return false;
+    ++m_nReplays;
+    return true;
+}
+
 void CQASession::AddAnswerNote(quiz::Note note) {
+    // The answer that was compared with the question stays as it was heard.
+    if (IsQuestionOver())
+        return;
     switch (music::Level(m_nLevel).Questions()) {
     case music::ItemSize::Single:
         // One-note questions: the latest note is the answer.
@@ -324,7 +349,7 @@ void CQASession::AddAnswerNote(quiz::Note note) {
 
 void CQASession::ChooseCandidate(int chosen) {
     const quiz::Question* question = CurrentQuestion();
-    if (question == nullptr || !music::Level(m_nLevel).IsScaleOrRaga())
+    if (question == nullptr || IsQuestionOver() || !music::Level(m_nLevel).IsScaleOrRaga())
         return;
     m_vecAnswer = CRagaTable::Answer(m_nLevel, m_scaleOptions.allRagas, chosen, *question);
     m_nChosen = m_vecAnswer.empty() ? -1 : chosen;

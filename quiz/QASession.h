@@ -12,6 +12,7 @@
 
 #include "PlaybackLink.h"
 #include "Question.h"
+#include "QuestionEnd.h"
 #include "QuestionGenerator.h"
 #include "QuestionSource.h"
 #include "QuizObserver.h"
@@ -125,6 +126,18 @@ public:
     std::uint32_t Replays() const { return m_nReplays; }
     std::uint32_t KeyPresses() const { return m_nKeyPresses; }
 
+    // Whether and how the question in hand is over; Open again when the next one starts. Once
+    // over, notes played no longer change the answer (the learner explores), and the retry
+    // check gives no further retry.
+    QuestionEnd End() const { return m_end; }
+    bool IsQuestionOver() const { return m_end != QuestionEnd::Open; }
+    // "Play the Answer" sounded the answer in hand to its end: with an answer pending, the
+    // question is over.
+    void AnswerHeard();
+    // The learner asked to hear the answer beside the question. Before the question is over it
+    // counts as a replay; after, it is free. True when it counted.
+    bool CountComparison();
+
     // The feedback message of the last verdict, 0 to 9.
     int Message() const { return m_nMessage; }
     // Right answers in this test, and the means over the questions asked (0 to 1) with the
@@ -163,6 +176,7 @@ private:
     void StepRightAnswer();
 
     SessionState m_state = SessionState::Idle;
+    QuestionEnd m_end = QuestionEnd::Open;
     int m_nLevel = 0;
     std::string m_strStatus;
     std::string m_strInstructions; // HTML fragment

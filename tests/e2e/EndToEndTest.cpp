@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -226,4 +227,71 @@ TEST_F(EndToEndTest, TheMIDIServerStoppingMidQuizLosesNothing) {
     EXPECT_NE(settings.find("Efficiency: 91.67\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("OutputDeviceName=Learner In:in"), std::string::npos) << settings;
     EXPECT_NE(settings.find("InputDeviceName=Learner Out:out"), std::string::npos) << settings;
+}
+
+// A learner on a MIDI keyboard answers the first question wrong again and again until the
+// retries run out, then presses Compare and hears on its MIDI input its own answer and then
+// the question, in that order.
+TEST_F(EndToEndTest, ALearnerWhoRanOutOfRetriesHearsTheAnswerThenTheQuestion) {
+    ASSERT_TRUE(m_jack.IsReady()) << m_jack.Error();
+    ASSERT_TRUE(DisplayReady()) << "Xvfb did not start (install the package xvfb)";
+    m_learnerLog = m_home.Path() / "learner.log";
+    m_learner.Start({HARMOVO_LEARNER, "--wrong"}, CChildProcess::ForTest(m_learnerLog.string()));
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(m_learnerLog).find("ready") != std::string::npos; }, 20s))
+        << ReadFile(m_learnerLog);
+    m_home.WriteHarmovoSettings({{"OutputDevice", "1"}, {"InputDevice", "0"}, {"QALevel", "0"}});
+    m_app.Start({HARMOVO_EXECUTABLE}, CChildProcess::ForTest(Log()));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            m_window =
+                Output("xdotool search --onlyvisible --name '^Harmovo' 2>/dev/null | head -1");
+            return !m_window.empty();
+        },
+        30s))
+        << ReadFile(Log());
+    Click(56, 8);
+    Click(83, 30);
+    const std::string pressEnter = "xdotool windowfocus --sync " + m_window + " key Return";
+    // Ten wrong answers: nine retries, then no more.
+    for (int answer = 1; answer <= 10; ++answer) {
+        ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo:   Submit the Answer.."; }, 30s))
+            << "answer " << answer << ", caption: " << Caption() << "\nlearner:\n"
+            << ReadFile(m_learnerLog);
+        std::system(pressEnter.c_str());
+        ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo: Wrong Answer..."; }, 20s))
+            << "caption: " << Caption();
+        std::system(pressEnter.c_str());
+        if (answer < 10) {
+            ASSERT_TRUE(WaitFor([&] { return Caption() != "Harmovo: Wrong Answer..."; }, 20s));
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return Caption() == "Harmovo: Run out of Retries"; }, 20s))
+        << "caption: " << Caption();
+
+    // The learner's answer was the question's note a semitone up.
+    const std::string log = ReadFile(m_learnerLog);
+    const std::size_t lastPlayed = log.rfind("played ");
+    ASSERT_NE(lastPlayed, std::string::npos) << log;
+    const int answer = std::stoi(log.substr(lastPlayed + 7));
+    // Past the window in which the learner takes what it hears for the echo of its own notes.
+    std::this_thread::sleep_for(1500ms);
+    const std::size_t before = ReadFile(m_learnerLog).size();
+    std::system(("xdotool windowfocus --sync " + m_window + " key F10").c_str());
+    std::string heard;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            heard = ReadFile(m_learnerLog).substr(before);
+            return std::count(heard.begin(), heard.end(), 'h') >= 2;
+        },
+        20s))
+        << "after Compare the learner heard:\n"
+        << heard;
+    std::istringstream lines(heard);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first, "heard " + std::to_string(answer)) << heard;
+    EXPECT_EQ(second, "heard " + std::to_string(answer - 1)) << heard;
+    EXPECT_TRUE(ExitsNormally());
 }

@@ -2,7 +2,8 @@
 // question and, once the question has been quiet for a while, plays the same notes back on
 // its JACK MIDI output. Its own notes come back as the application's echo; those are not
 // taken for a new question. Prints one line per step for the test's log. Ends on TERM.
-// With --ear it only listens: it names what it hears and plays nothing.
+// With --ear it only listens: it names what it hears and plays nothing. With --wrong it plays
+// each note it heard a semitone higher: a learner who answers wrong every time.
 #include <RtMidi.h>
 
 #include <atomic>
@@ -32,6 +33,7 @@ constexpr auto kEchoWindow = 1000ms;
 
 int main(int argc, char** argv) {
     const bool earOnly = argc > 1 && std::string(argv[1]) == "--ear";
+    const int shift = argc > 1 && std::string(argv[1]) == "--wrong" ? 1 : 0;
     std::signal(SIGTERM, OnTerm);
     std::signal(SIGINT, OnTerm);
     try {
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
             if (earOnly)
                 heard.clear();
             if (!heard.empty() && now - lastHeard > kQuietBeforeAnswer) {
-                for (unsigned char note : heard) {
+                for (unsigned char heardNote : heard) {
+                    const auto note = static_cast<unsigned char>(heardNote + shift);
                     const std::vector<unsigned char> on{0x90, note, 100};
                     const std::vector<unsigned char> off{0x80, note, 0};
                     out.sendMessage(&on);

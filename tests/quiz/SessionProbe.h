@@ -28,10 +28,22 @@ public:
         m_session.m_vecAccuracy.clear();
         m_session.m_vecEfficiency.clear();
     }
+    // A questionnaire of these questions, the first asked now, with no answer and no score yet.
+    void AskFrom(std::vector<quiz::Question> questions) {
+        m_session.m_nQuestions = static_cast<int>(questions.size());
+        AskOnlyKeepingCount(std::move(questions));
+    }
     // The question in hand becomes another one.
     void ReplaceCurrentQuestion(quiz::Question question) {
         m_session.m_vecQuestions.at(static_cast<std::size_t>(m_session.m_nCurrent)) =
             std::move(question);
+    }
+    void AskOnlyKeepingCount(std::vector<quiz::Question> questions) {
+        m_session.m_vecQuestions = std::move(questions);
+        m_session.m_nCurrent = 0;
+        m_session.m_vecAnswer.clear();
+        m_session.m_vecAccuracy.clear();
+        m_session.m_vecEfficiency.clear();
     }
     void SetCurrentIndex(int current) { m_session.m_nCurrent = current; }
     void SetCounts(std::uint32_t keyPresses, std::uint32_t replays, std::uint32_t retries) {
