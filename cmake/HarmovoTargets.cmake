@@ -11,10 +11,19 @@ include(HarmovoPch)
 option(HARMOVO_UNITY_BUILD "Compile the project's targets in batches of sources" ON)
 set(HARMOVO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per translation unit in a unity build")
 
+# harmovo_unity(target [FIXTURES]): FIXTURES for tests and benchmarks, whose sources define
+# fixtures in anonymous namespaces. GCC warns of a class whose base lives in one when the
+# class is defined in an included file, as a header's would be; a batch includes whole
+# sources, whose fixtures are meant to stay in their file. File by file the warning stays.
 function(harmovo_unity target)
-    if(HARMOVO_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES
-            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HARMOVO_UNITY_BATCH_SIZE})
+    cmake_parse_arguments(ARG "FIXTURES" "" "" ${ARGN})
+    if(NOT HARMOVO_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HARMOVO_UNITY_BATCH_SIZE})
+    if(ARG_FIXTURES AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
 
@@ -56,7 +65,7 @@ function(harmovo_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     harmovo_warnings(${name})
-    harmovo_unity(${name})
+    harmovo_unity(${name} FIXTURES)
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
         target_link_libraries(${name} PRIVATE harmovo_qt_test_main Qt6::Test)
@@ -80,7 +89,7 @@ function(harmovo_bench name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     harmovo_warnings(${name})
-    harmovo_unity(${name})
+    harmovo_unity(${name} FIXTURES)
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
     endif()
