@@ -11,7 +11,7 @@ namespace {
 
 using Choice = CChoices::Choice;
 
-constexpr auto kGroup = "LastSettings";
+constexpr auto kChoicesGroup = "LastSettings";
 constexpr int kSaCount = 12;
 constexpr int kOctaves = 5;
 constexpr int kInstruments = 128;
@@ -161,7 +161,7 @@ void CChoices::SetNoteColor(music::Color color) {
 }
 
 void CChoices::Load(QSettings& store) {
-    store.beginGroup(kGroup);
+    store.beginGroup(kChoicesGroup);
     for (const SRow& row : kRows)
         m_values[Index(row.choice)] = Read(store, row);
     store.endGroup();
@@ -170,7 +170,7 @@ void CChoices::Load(QSettings& store) {
 }
 
 void CChoices::Save(QSettings& store) const {
-    store.beginGroup(kGroup);
+    store.beginGroup(kChoicesGroup);
     for (const SRow& row : kRows)
         store.setValue(row.key, m_values[Index(row.choice)]);
     store.endGroup();

@@ -19,6 +19,7 @@
 #include "Settings.h"
 #include "StatisticsOpener.h"
 #include "WeakNotesDrill.h"
+#include "midi/MIDIStatus.h"
 #include "music/Level.h"
 #include "piano/MIDIKeyboard.h"
 #include "platform/DialogRunner.h"
@@ -40,9 +41,9 @@
 namespace {
 
 constexpr int kTickMs = 500;
-constexpr std::uint8_t kNoteOn = 0x90;
-constexpr std::uint8_t kNoteOff = 0x80;
-constexpr std::uint8_t kVelocity = 127;
+using midi::kNoteOn;
+using midi::kNoteOff;
+constexpr std::uint8_t kVelocity = midi::kFullVelocity;
 constexpr int kEnterKey = 13;
 
 using platform::ShowError;

@@ -4,6 +4,7 @@
 #include "Settings.h"
 #include "midi/BuiltInSynthDriver.h"
 #include "midi/MIDIOutException.h"
+#include "midi/MIDIStatus.h"
 #include "midi/MIDISystem.h"
 #include "midi/ShortMsg.h"
 #include "music/NoteRange.h"
@@ -17,10 +18,10 @@
 
 namespace {
 
-constexpr std::uint8_t kNoteOn = 0x90;
-constexpr std::uint8_t kNoteOff = 0x80;
-constexpr std::uint8_t kProgramChange = 0xC0;
-constexpr std::uint8_t kVelocity = 127;
+using midi::kNoteOn;
+using midi::kNoteOff;
+using midi::kProgramChange;
+constexpr std::uint8_t kVelocity = midi::kFullVelocity;
 
 using platform::ShowError;
 

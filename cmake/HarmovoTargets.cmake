@@ -2,6 +2,31 @@
 
 include(HarmovoPch)
 
+# Unity builds: a target's sources compiled a batch at a time as one translation unit, so the
+# headers of GoogleTest, Qt and the standard library are parsed, and their inline code
+# compiled and described in debug info, once per batch instead of once per file. Batches of a
+# few files keep both cores of a small machine busy on the larger targets; the precompiled
+# header still applies to each batch. -DHARMOVO_UNITY_BUILD=OFF compiles file by file (e.g. to
+# check that each source includes what it uses, with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON).
+option(HARMOVO_UNITY_BUILD "Compile the project's targets in batches of sources" ON)
+set(HARMOVO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per translation unit in a unity build")
+
+# harmovo_unity(target [FIXTURES]): FIXTURES for tests and benchmarks, whose sources define
+# fixtures in anonymous namespaces. GCC warns of a class whose base lives in one when the
+# class is defined in an included file, as a header's would be; a batch includes whole
+# sources, whose fixtures are meant to stay in their file. File by file the warning stays.
+function(harmovo_unity target)
+    cmake_parse_arguments(ARG "FIXTURES" "" "" ${ARGN})
+    if(NOT HARMOVO_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HARMOVO_UNITY_BATCH_SIZE})
+    if(ARG_FIXTURES AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 # Strict warnings on our code only; third-party headers come in as system includes.
 function(harmovo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
@@ -19,6 +44,7 @@ function(harmovo_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
     harmovo_warnings(${name})
+    harmovo_unity(${name})
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
         harmovo_use_pch(${name} qt_lib)
@@ -39,6 +65,7 @@ function(harmovo_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     harmovo_warnings(${name})
+    harmovo_unity(${name} FIXTURES)
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
         target_link_libraries(${name} PRIVATE harmovo_qt_test_main Qt6::Test)
@@ -62,6 +89,7 @@ function(harmovo_bench name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     harmovo_warnings(${name})
+    harmovo_unity(${name} FIXTURES)
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
     endif()

@@ -13,7 +13,7 @@ struct SChooserSlot {
     ColorChooser chooser;
 };
 
-SChooserSlot& Slot() {
+SChooserSlot& ChooserSlot() {
     static SChooserSlot slot;
     return slot;
 }
@@ -23,8 +23,8 @@ SChooserSlot& Slot() {
 std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) {
     ColorChooser chooser;
     {
-        std::lock_guard lock(Slot().mutex);
-        chooser = Slot().chooser;
+        std::lock_guard lock(ChooserSlot().mutex);
+        chooser = ChooserSlot().chooser;
     }
     if (chooser)
         return chooser(owner, initial);
@@ -35,8 +35,8 @@ std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) {
 }
 
 ColorChooser SetColorChooser(ColorChooser chooser) {
-    std::lock_guard lock(Slot().mutex);
-    return std::exchange(Slot().chooser, std::move(chooser));
+    std::lock_guard lock(ChooserSlot().mutex);
+    return std::exchange(ChooserSlot().chooser, std::move(chooser));
 }
 
 } // namespace platform

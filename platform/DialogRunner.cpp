@@ -13,7 +13,7 @@ struct SRunnerSlot {
     DialogRunner runner;
 };
 
-SRunnerSlot& Slot() {
+SRunnerSlot& RunnerSlot() {
     static SRunnerSlot slot;
     return slot;
 }
@@ -23,15 +23,15 @@ SRunnerSlot& Slot() {
 int RunDialog(QDialog& dialog) {
     DialogRunner runner;
     {
-        std::lock_guard lock(Slot().mutex);
-        runner = Slot().runner;
+        std::lock_guard lock(RunnerSlot().mutex);
+        runner = RunnerSlot().runner;
     }
     return runner ? runner(dialog) : dialog.exec();
 }
 
 DialogRunner SetDialogRunner(DialogRunner runner) {
-    std::lock_guard lock(Slot().mutex);
-    return std::exchange(Slot().runner, std::move(runner));
+    std::lock_guard lock(RunnerSlot().mutex);
+    return std::exchange(RunnerSlot().runner, std::move(runner));
 }
 
 } // namespace platform

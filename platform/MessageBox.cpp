@@ -13,7 +13,7 @@ struct SHandlerSlot {
     MessageBoxHandler handler;
 };
 
-SHandlerSlot& Slot() {
+SHandlerSlot& HandlerSlot() {
     static SHandlerSlot slot;
     return slot;
 }
@@ -35,8 +35,8 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
 void ShowMessageBox(QWidget* owner, const QString& text, const QString& title, MessageIcon icon) {
     MessageBoxHandler handler;
     {
-        std::lock_guard lock(Slot().mutex);
-        handler = Slot().handler;
+        std::lock_guard lock(HandlerSlot().mutex);
+        handler = HandlerSlot().handler;
     }
     if (handler) {
         handler(SMessageBox{owner, text, title, icon});
@@ -51,8 +51,8 @@ void ShowError(QWidget* owner, const QString& text) {
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
-    std::lock_guard lock(Slot().mutex);
-    return std::exchange(Slot().handler, std::move(handler));
+    std::lock_guard lock(HandlerSlot().mutex);
+    return std::exchange(HandlerSlot().handler, std::move(handler));
 }
 
 } // namespace platform

@@ -13,7 +13,7 @@ struct SOpenerSlot {
     UrlOpener opener;
 };
 
-SOpenerSlot& Slot() {
+SOpenerSlot& OpenerSlot() {
     static SOpenerSlot slot;
     return slot;
 }
@@ -23,15 +23,15 @@ SOpenerSlot& Slot() {
 bool OpenUrl(const QUrl& url) {
     UrlOpener opener;
     {
-        std::lock_guard lock(Slot().mutex);
-        opener = Slot().opener;
+        std::lock_guard lock(OpenerSlot().mutex);
+        opener = OpenerSlot().opener;
     }
     return opener ? opener(url) : QDesktopServices::openUrl(url);
 }
 
 UrlOpener SetUrlOpener(UrlOpener opener) {
-    std::lock_guard lock(Slot().mutex);
-    return std::exchange(Slot().opener, std::move(opener));
+    std::lock_guard lock(OpenerSlot().mutex);
+    return std::exchange(OpenerSlot().opener, std::move(opener));
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "Drone.h"
 
 #include "midi/MIDIOutDevice.h"
+#include "midi/MIDIStatus.h"
 #include "midi/ShortMsg.h"
 
 #include <algorithm>
@@ -8,10 +9,10 @@
 
 namespace {
 
-constexpr std::uint8_t kNoteOn = 0x90;
-constexpr std::uint8_t kNoteOff = 0x80;
-constexpr std::uint8_t kControlChange = 0xB0;
-constexpr std::uint8_t kProgramChange = 0xC0;
+using midi::kNoteOn;
+using midi::kNoteOff;
+using midi::kControlChange;
+using midi::kProgramChange;
 constexpr std::uint8_t kAllNotesOff = 123;
 
 int PitchClass(int sa) {

@@ -1,6 +1,7 @@
 #include "QuestionPlayer.h"
 
 #include "midi/MIDIOutDevice.h"
+#include "midi/MIDIStatus.h"
 #include "midi/ShortMsg.h"
 #include "platform/WaitForEvents.h"
 
@@ -9,8 +10,8 @@
 
 namespace {
 
-constexpr std::uint8_t kNoteOn = 0x90;
-constexpr std::uint8_t kNoteOff = 0x80;
+using midi::kNoteOn;
+using midi::kNoteOff;
 constexpr int kQuit = 0;
 constexpr int kPlay = 1;
 constexpr int kStop = 2;

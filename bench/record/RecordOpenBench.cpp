@@ -20,14 +20,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::int64_t kStart = 1'710'000'000'000;
+constexpr std::int64_t kOpenStart = 1'710'000'000'000;
 
 // 80,000 quizzes of ten questions (three notes at the multi-note levels), one question in
 // four retried: 1,000,000 answers.
 bool Generate(const QString& path) {
     {
         record::CLearningRecord record; // the file marked and its tables made as the program does
-        if (!record.Open(path, kStart))
+        if (!record.Open(path, kOpenStart))
             return false;
     }
     bool ok = true;
@@ -95,7 +95,7 @@ void BM_OpenAMillionAnswerRecord(benchmark::State& state) {
             {
                 record::CLearningRecord record;
                 const auto start = Clock::now();
-                record.Open(path, kStart);
+                record.Open(path, kOpenStart);
                 opening.push_back(
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }

@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kPeriod = 3ms;
-constexpr auto kLate = 20s; // only a hung drone takes this long
+constexpr auto kDroneHung = 20s; // only a hung drone takes this long
 constexpr std::uint8_t kChannel = CDrone::kChannel;
 
 using Packed = std::vector<std::uint32_t>;
@@ -89,7 +89,7 @@ protected:
         return count;
     }
     static bool WaitUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + kLate;
+        const auto deadline = std::chrono::steady_clock::now() + kDroneHung;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -204,7 +204,7 @@ TEST_F(DroneTest, TheQuestionPlayerPlaysOnUntouchedBesideIt) {
     link.RequestPlay(notes);
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(ended.wait_for(lock, kLate, [&] { return played; }));
+        ASSERT_TRUE(ended.wait_for(lock, kDroneHung, [&] { return played; }));
     }
     m_drone->Stop();
     player.Quit();

@@ -18,10 +18,10 @@ using record::CLearningRecord;
 
 namespace {
 
-constexpr std::int64_t kNow = 1'800'000'000'000;  // 2027-01-15 08:00:00 UTC
-constexpr std::int64_t kLater = kNow + 3'600'000; // 09:00:00
+constexpr std::int64_t kRecordFileNow = 1'800'000'000'000;  // 2027-01-15 08:00:00 UTC
+constexpr std::int64_t kLater = kRecordFileNow + 3'600'000; // 09:00:00
 
-QByteArray Bytes(const QString& path) {
+QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
@@ -51,7 +51,7 @@ QByteArray ForeignFile(const QString& folder) {
     const QString path = folder + "/recipes.db";
     ExecOn(path, {"CREATE TABLE recipes(name TEXT, minutes INTEGER)",
                   "INSERT INTO recipes VALUES('soup', 40)"});
-    return Bytes(path);
+    return FileBytes(path);
 }
 
 class RecordFileTest : public ::testing::Test {
@@ -66,7 +66,7 @@ public:
         int questions = 0;
 
         bool Begin() {
-            const auto id = record.BeginQuiz({kNow, 0, 1, 1, 0, "Out", 36});
+            const auto id = record.BeginQuiz({kRecordFileNow, 0, 1, 1, 0, "Out", 36});
             quiz = id.value_or(0);
             return id.has_value();
         }
@@ -76,7 +76,7 @@ public:
             const auto question = record.AddQuestion(quiz, number, asked);
             if (!question)
                 return false;
-            const record::SAttempt attempt{*question, 1, kNow + number, asked, asked,
+            const record::SAttempt attempt{*question, 1, kRecordFileNow + number, asked, asked,
                                            true,      0, 0,             1.0};
             return record.AddAttempt(quiz, attempt,
                                      {QString("Score: %1/36").arg(number), number, 1.0, 1.0});
@@ -86,7 +86,7 @@ public:
     // A closed record of many pages: a quiz of `answers` questions.
     void MakeRecord(int answers) {
         CLearningRecord record;
-        ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
+        ASSERT_TRUE(record.Open(Path(), kRecordFileNow)) << record.Problem().toStdString();
         SRun run{record};
         ASSERT_TRUE(run.Begin());
         for (int i = 0; i < answers; ++i)
@@ -101,16 +101,16 @@ TEST_F(RecordFileTest, DamageBelowTheHeaderIsSetAsideAtOpening) {
     MakeRecord(400);
     ASSERT_GT(QFileInfo(Path()).size(), 16384);
     ASSERT_TRUE(Overwrite(Path(), 8192, QByteArray(8192, '\x55'), false));
-    const QByteArray damaged = Bytes(Path());
+    const QByteArray damaged = FileBytes(Path());
 
     CLearningRecord record;
-    record.SetClock([] { return kNow; });
-    ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
+    record.SetClock([] { return kRecordFileNow; });
+    ASSERT_TRUE(record.Open(Path(), kRecordFileNow)) << record.Problem().toStdString();
     record.FinishCheck(); // the check runs beside the window's start-up
     EXPECT_TRUE(record.IsRecording()) << record.Problem().toStdString();
     EXPECT_EQ(record.SetAside().section('/', -1),
               "learning-record-damaged-2027-01-15-080000.sqlite");
-    EXPECT_EQ(Bytes(record.SetAside()), damaged);
+    EXPECT_EQ(FileBytes(record.SetAside()), damaged);
     EXPECT_EQ(Kinds(record), std::vector{CLearningRecord::NoticeKind::Damaged});
     // The new record records this run, and only it.
     SRun run{record};
@@ -127,7 +127,7 @@ TEST_F(RecordFileTest, DamageFoundWhileRecordingMovesTheRunToANewRecord) {
     MakeRecord(400);
     CLearningRecord record;
     record.SetClock([] { return kLater; });
-    ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
+    ASSERT_TRUE(record.Open(Path(), kRecordFileNow)) << record.Problem().toStdString();
     record.FinishCheck(); // the file was whole at opening; the damage comes later
     SRun run{record};
     ASSERT_TRUE(run.Begin() && run.Answer() && run.Answer());
@@ -143,16 +143,16 @@ TEST_F(RecordFileTest, DamageFoundWhileRecordingMovesTheRunToANewRecord) {
               "learning-record-damaged-2027-01-15-090000.sqlite");
     EXPECT_EQ(Kinds(record), std::vector{CLearningRecord::NoticeKind::Damaged});
     EXPECT_TRUE(run.Answer());
-    EXPECT_TRUE(record.EndQuiz(run.quiz, kNow + 99, {"Score: 4/36", 4, 1.0, 1.0}));
+    EXPECT_TRUE(record.EndQuiz(run.quiz, kRecordFileNow + 99, {"Score: 4/36", 4, 1.0, 1.0}));
     record.Close();
     EXPECT_EQ(ReadRows(Path(), "SELECT count(*), max(ended_at), max(score_line) FROM quizzes"),
-              (Rows{{"1", QString::number(kNow + 99), "Score: 4/36"}}));
+              (Rows{{"1", QString::number(kRecordFileNow + 99), "Score: 4/36"}}));
     EXPECT_EQ(ReadRows(Path(), "SELECT q.number, a.answered_at - q.number FROM questions q"
                                " JOIN attempts a ON a.question_id = q.id ORDER BY q.number"),
-              (Rows{{"1", QString::number(kNow)},
-                    {"2", QString::number(kNow)},
-                    {"3", QString::number(kNow)},
-                    {"4", QString::number(kNow)}}));
+              (Rows{{"1", QString::number(kRecordFileNow)},
+                    {"2", QString::number(kRecordFileNow)},
+                    {"3", QString::number(kRecordFileNow)},
+                    {"4", QString::number(kRecordFileNow)}}));
     EXPECT_EQ(Count(Path(), "attempt_notes"), "8");
     EXPECT_EQ(ReadRows(Path(), "PRAGMA integrity_check"), (Rows{{"ok"}}));
 }
@@ -184,10 +184,10 @@ TEST_F(RecordFileTest, OnlyOurFilesAreWrittenTo) {
         SCOPED_TRACE(c.name);
         m_dir = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(ExecOn(Path(), c.statements));
-        const QByteArray before = Bytes(Path());
+        const QByteArray before = FileBytes(Path());
 
         CLearningRecord record;
-        ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
+        ASSERT_TRUE(record.Open(Path(), kRecordFileNow)) << record.Problem().toStdString();
         SRun run{record};
         ASSERT_TRUE(run.Begin() && run.Answer()) << record.Problem().toStdString();
         record.Close();
@@ -199,7 +199,7 @@ TEST_F(RecordFileTest, OnlyOurFilesAreWrittenTo) {
         } else {
             EXPECT_EQ(record.SetAside().section('/', -1),
                       "learning-record-foreign-2027-01-15-080000.sqlite");
-            EXPECT_EQ(Bytes(record.SetAside()), before);
+            EXPECT_EQ(FileBytes(record.SetAside()), before);
             EXPECT_FALSE(QFileInfo::exists(record.SetAside() + "-wal"));
             EXPECT_EQ(Count(Path(), "quizzes"), "1");
         }
@@ -241,7 +241,7 @@ TEST_F(RecordFileTest, TheRunFollowsTheFileAtThePath) {
          "learning-record-foreign-2027-01-15-090000.sqlite"},
         {"overwritten in place by another program's file",
          [](RecordFileTest& t) {
-             return Overwrite(t.Path(), 0, Bytes(t.InFolder("other/recipes.db")), true);
+             return Overwrite(t.Path(), 0, FileBytes(t.InFolder("other/recipes.db")), true);
          },
          "learning-record-foreign-2027-01-15-090000.sqlite"},
         {"overwritten in place with other bytes",
@@ -259,7 +259,7 @@ TEST_F(RecordFileTest, TheRunFollowsTheFileAtThePath) {
         {
             CLearningRecord record;
             record.SetClock([] { return kLater; });
-            ASSERT_TRUE(record.Open(Path(), kNow)) << record.Problem().toStdString();
+            ASSERT_TRUE(record.Open(Path(), kRecordFileNow)) << record.Problem().toStdString();
             // The check for damage at opening has its result before the file changes: one
             // still reading a file cut under it would rightly call it damaged.
             record.FinishCheck();
@@ -274,7 +274,7 @@ TEST_F(RecordFileTest, TheRunFollowsTheFileAtThePath) {
             EXPECT_EQ(kinds[0], CLearningRecord::NoticeKind::Replaced);
             EXPECT_EQ(record.SetAside().section('/', -1), c.setAside);
             if (QString(c.setAside).contains("foreign")) {
-                EXPECT_EQ(Bytes(record.SetAside()), foreign);
+                EXPECT_EQ(FileBytes(record.SetAside()), foreign);
             }
             // Told once: the next answers go on without a word.
             EXPECT_TRUE(run.Answer());

@@ -26,10 +26,10 @@ using Source = record::CStatisticsQuery::Source;
 
 namespace {
 
-const std::int64_t kNow = UtcMs(2024, 3, 20, 12);
+const std::int64_t kSummaryNow = UtcMs(2024, 3, 20, 12);
 
 // Moments that cut a day of the range's start at different hours, and midnight UTC.
-const std::vector<std::int64_t> kNows = {kNow, kNow + 7 * kHourMs + 13 * kMinuteMs,
+const std::vector<std::int64_t> kNows = {kSummaryNow, kSummaryNow + 7 * kHourMs + 13 * kMinuteMs,
                                          UtcMs(2024, 3, 21), UtcMs(2024, 3, 2, 23, 59)};
 
 // Quizzes over 40 days at every hour, and just before, at and after the start of each date
@@ -42,7 +42,7 @@ void Generate(CRecordBuilder& b, unsigned seed) {
                                  {"Major", "Dorian", "Lydian"}};
     std::vector<std::int64_t> starts;
     for (int quiz = 0; quiz < 40; ++quiz)
-        starts.push_back(kNow - pick(40) * kDayMs - pick(24) * kHourMs - pick(60) * kMinuteMs);
+        starts.push_back(kSummaryNow - pick(40) * kDayMs - pick(24) * kHourMs - pick(60) * kMinuteMs);
     for (const std::int64_t now : kNows)
         for (const std::int64_t days : {7, 30})
             for (const std::int64_t off : {-kMinuteMs, std::int64_t(0), kMinuteMs})
@@ -240,16 +240,16 @@ TEST(StatisticsSummary, TheUpgradeFillsTheSummariesFromTheAnswersThere) {
     ASSERT_EQ(ReadRows(path, "SELECT count(*) FROM attempts"),
               ReadRows(b.Path(), "SELECT count(*) FROM attempts"));
     record::CLearningRecord record;
-    ASSERT_TRUE(record.Open(path, kNow)) << record.Problem().toStdString();
+    ASSERT_TRUE(record.Open(path, kSummaryNow)) << record.Problem().toStdString();
     EXPECT_EQ(ReadRows(path, "PRAGMA user_version"), (Rows{{QString::number(record::kVersion)}}));
-    ExpectSameFigures(path, EveryFilter({kNow}));
+    ExpectSameFigures(path, EveryFilter({kSummaryNow}));
     // Written after the upgrade: a chord half wrong in a quiz of today.
-    const auto quiz = record.BeginQuiz({kNow - kHourMs, 0, 2, 1, 0, "Built-in Synthesizer", 10});
+    const auto quiz = record.BeginQuiz({kSummaryNow - kHourMs, 0, 2, 1, 0, "Built-in Synthesizer", 10});
     ASSERT_TRUE(quiz);
     const auto question = record.AddQuestion(*quiz, 1, {60, 64});
     ASSERT_TRUE(question);
-    ASSERT_TRUE(record.AddAttempt(*quiz, {*question, 1, kNow - kHourMs + kMinuteMs, {60, 64},
+    ASSERT_TRUE(record.AddAttempt(*quiz, {*question, 1, kSummaryNow - kHourMs + kMinuteMs, {60, 64},
                                           {60, 63}, false, 0, 0, 2.0},
                                   {}));
-    ExpectSameFigures(path, EveryFilter({kNow}));
+    ExpectSameFigures(path, EveryFilter({kSummaryNow}));
 }
