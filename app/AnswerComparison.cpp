@@ -9,7 +9,6 @@
 #include "piano/MIDIKeyboard.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QASession.h"
-#include "ui_HarmovoDlg.h"
 
 #include <QStringList>
 
@@ -39,10 +38,9 @@ QString Spelt(const music::Spelling& spelling, const quiz::Question& notes) {
 
 } // namespace
 
-CAnswerComparison::CAnswerComparison(Ui::HarmovoDlg& ui, CQASession& session,
-                                     CQuizPresenter& quiz, CMIDIKeyboard& piano,
-                                     CChoices& choices, CSoundDesk& desk, CPlaybackLink& link,
-                                     QObject* parent)
+CAnswerComparison::CAnswerComparison(const SWidgets& ui, CQASession& session, CQuizPresenter& quiz,
+                                     CMIDIKeyboard& piano, CChoices& choices, CSoundDesk& desk,
+                                     CPlaybackLink& link, QObject* parent)
     : QObject(parent), m_ui(ui), m_session(session), m_quiz(quiz), m_piano(piano),
       m_choices(choices), m_desk(desk), m_link(link) {
     m_timer.setSingleShot(true);
@@ -75,8 +73,8 @@ void CAnswerComparison::Update() {
         Clear();
     if (m_shown)
         m_ui.answerText->setText(Text());
-    const bool answerInHand = m_session.State() == SessionState::AnswerPending &&
-                              !m_session.Answer().empty();
+    const bool answerInHand =
+        m_session.State() == SessionState::AnswerPending && !m_session.Answer().empty();
     ShowCompareLink(over || answerInHand);
 }
 

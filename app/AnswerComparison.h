@@ -21,16 +21,23 @@ class CQuizPresenter;
 class CSoundDesk;
 class CPlaybackLink;
 
-namespace Ui {
-class HarmovoDlg;
-}
+class CAnswerText;
+class CLinkLabel;
 
 class CAnswerComparison : public QObject {
     Q_OBJECT
 public:
     static inline const QString kCompare = "<a>Compare</a>";
 
-    CAnswerComparison(Ui::HarmovoDlg& ui, CQASession& session, CQuizPresenter& quiz,
+    // Its own link, and the answer text and Submit link it widens and moves aside while a
+    // comparison shows (the presenter owns their contents otherwise).
+    struct SWidgets {
+        CAnswerText* answerText;
+        CLinkLabel* submitLink;
+        CLinkLabel* compareLink;
+    };
+
+    CAnswerComparison(const SWidgets& ui, CQASession& session, CQuizPresenter& quiz,
                       CMIDIKeyboard& piano, CChoices& choices, CSoundDesk& desk,
                       CPlaybackLink& link, QObject* parent);
 
@@ -57,7 +64,7 @@ private:
     void NextStep();
     void ShowCompareLink(bool offered);
 
-    Ui::HarmovoDlg& m_ui;
+    SWidgets m_ui;
     CQASession& m_session;
     CQuizPresenter& m_quiz;
     CMIDIKeyboard& m_piano;

@@ -14,8 +14,8 @@
 #include "PracticeMenus.h"
 #include "QuizPresenter.h"
 #include "QuizRecorder.h"
-#include "RecordStatusLine.h"
 #include "QuizSummary.h"
+#include "RecordStatusLine.h"
 #include "Settings.h"
 #include "StatisticsOpener.h"
 #include "WeakNotesDrill.h"
@@ -41,8 +41,8 @@
 namespace {
 
 constexpr int kTickMs = 500;
-using midi::kNoteOn;
 using midi::kNoteOff;
+using midi::kNoteOn;
 constexpr std::uint8_t kVelocity = midi::kFullVelocity;
 constexpr int kEnterKey = 13;
 
@@ -102,9 +102,10 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
                                  ui.actionStart, ui.actionStop, ui.actionDrill},
         m_session, m_link, Piano(), m_choices);
     m_quiz->FillCandidates();
-    m_compare = new CAnswerComparison(*m_ui, m_session, *m_quiz, Piano(), m_choices, *m_desk,
-                                      m_link, this);
-    m_summary = std::make_unique<CQuizSummary>(*m_ui, m_choices, m_options.clock);
+    m_compare = new CAnswerComparison({ui.answerText, ui.submitLink, ui.compareLink}, m_session,
+                                      *m_quiz, Piano(), m_choices, *m_desk, m_link, this);
+    m_summary = std::make_unique<CQuizSummary>(*ui.centralWidget, *ui.actionStatistics, m_choices,
+                                               m_options.clock);
     connect(m_desk.get(), &CSoundDesk::NotePlayed, this, &CHarmovoDlg::PlayIncoming);
 
     const auto now =
@@ -218,10 +219,10 @@ void CHarmovoDlg::ConnectCommands() {
     // A child of the window, which owns the keys.
     new CKeyboardCommands(
         *this, CKeyboardCommands::STargets{ui.actionStart, ui.actionStop, ui.replayQuestionLink,
-                                           ui.playAnswerLink, ui.submitLink, ui.nextQuestionLink, ui.compareLink,
-                                           ui.instrumentList, ui.ragaList, ui.levelGroup,
-                                           ui.level0Radio, ui.level1Radio, ui.level2Radio,
-                                           ui.level3Radio, ui.scaleRagaRadio});
+                                           ui.playAnswerLink, ui.submitLink, ui.nextQuestionLink,
+                                           ui.compareLink, ui.instrumentList, ui.ragaList,
+                                           ui.levelGroup, ui.level0Radio, ui.level1Radio,
+                                           ui.level2Radio, ui.level3Radio, ui.scaleRagaRadio});
 }
 
 void CHarmovoDlg::Initialize() {

@@ -18,6 +18,9 @@
 //   CChoiceControls  the items that are choices (modes, raga set, Preferences' switches, Drone
 //                    Volume, Sa, Note Color) and the instrument list
 //   CKeyNameLabels   the ten key-name labels
+//   CAnswerComparison the Compare link; while a comparison shows, the answer text's words
+//                    and place and the Submit link's place
+//   CQuizSummary     its own panel over the question area
 
 #include "Choices.h"
 #include "SoundDesk.h"

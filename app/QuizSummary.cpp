@@ -3,7 +3,6 @@
 #include "Choices.h"
 #include "music/NoteNames.h"
 #include "quiz/QASession.h"
-#include "ui_HarmovoDlg.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -28,9 +27,9 @@ QString Spelt(const music::Spelling& spelling, const quiz::Question& notes) {
 
 } // namespace
 
-CQuizSummary::CQuizSummary(Ui::HarmovoDlg& ui, CChoices& choices,
+CQuizSummary::CQuizSummary(QWidget& parent, QAction& statistics, CChoices& choices,
                            std::function<std::int64_t()> now)
-    : m_choices(choices), m_now(std::move(now)), m_panel(new QLabel(ui.centralWidget)) {
+    : m_choices(choices), m_now(std::move(now)), m_panel(new QLabel(&parent)) {
     if (!m_now)
         m_now = [] { return QDateTime::currentMSecsSinceEpoch(); };
     m_panel->setObjectName("quizSummary");
@@ -43,10 +42,8 @@ CQuizSummary::CQuizSummary(Ui::HarmovoDlg& ui, CChoices& choices,
     m_panel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_panel->setFocusPolicy(Qt::NoFocus);
     m_panel->hide();
-    QAction* statistics = ui.actionStatistics;
-    QObject::connect(m_panel, &QLabel::linkActivated, statistics, [statistics] {
-        statistics->trigger();
-    });
+    QObject::connect(m_panel, &QLabel::linkActivated, &statistics,
+                     [&statistics] { statistics.trigger(); });
     m_region = std::make_unique<CLiveRegion>(*m_panel, "Quiz Summary", QAccessible::StaticText);
 }
 
@@ -123,11 +120,11 @@ QString CQuizSummary::Line(const char* title, bool (*pick)(const SQuestion&)) co
 QString CQuizSummary::Html(const CQASession& session) const {
     QStringList lines;
     lines << "<b>Quiz over.</b> " + QString::fromStdString(session.GetScoreLine()).toHtmlEscaped();
-    const QString missed = Line("Missed at first", [](const SQuestion& q) {
-        return q.missedFirst && q.right;
-    });
+    const QString missed =
+        Line("Missed at first", [](const SQuestion& q) { return q.missedFirst && q.right; });
     const QString ranOut = Line("Run out", [](const SQuestion& q) { return q.ranOut && !q.right; });
-    const QString skipped = Line("Skipped", [](const SQuestion& q) { return !q.right && !q.ranOut; });
+    const QString skipped =
+        Line("Skipped", [](const SQuestion& q) { return !q.right && !q.ranOut; });
     for (const QString& line : {missed, ranOut, skipped})
         if (!line.isEmpty())
             lines << line;

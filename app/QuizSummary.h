@@ -18,14 +18,15 @@
 
 class CChoices;
 
-namespace Ui {
-class HarmovoDlg;
-}
+class QAction;
+class QWidget;
 
 class CQuizSummary : public CQuizObserver {
 public:
     // now: milliseconds of a steady count (the system clock when empty).
-    CQuizSummary(Ui::HarmovoDlg& ui, CChoices& choices, std::function<std::int64_t()> now);
+    // The panel is made on parent; its link triggers statistics.
+    CQuizSummary(QWidget& parent, QAction& statistics, CChoices& choices,
+                 std::function<std::int64_t()> now);
     ~CQuizSummary() override;
 
     QLabel& Panel() { return *m_panel; }

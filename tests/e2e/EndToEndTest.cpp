@@ -104,7 +104,9 @@ void EndToEndTest::AnswerTheFirstQuestionOnAMIDIKeyboard(bool drill) {
         30s))
         << "no window; application output:\n"
         << ReadFile(Log());
-    EXPECT_EQ(Caption(), "Harmovo");
+    // The first tick may already have put the idle status after the name.
+    const std::string caption = Caption();
+    EXPECT_TRUE(caption == "Harmovo" || caption.rfind("Harmovo: ", 0) == 0) << caption;
 
     // Test | Start (the window has no manager here, so it sits at the screen's corner), or the
     // menu's second command, Drill Weak Notes, chosen with the arrow keys.

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr auto kLate = 5s;
+constexpr auto kCadenceLate = 5s;
 
 // (status, data 1, data 2) of each message sent.
 std::vector<std::vector<int>> Messages(const midi::CLoopbackMIDI& loop) {
@@ -52,7 +52,7 @@ TEST_F(QuestionPlayerContextTest, TheCadenceSoundsBeforeTheQuestionAndApartFromI
     EXPECT_GE(sent[7].time, t0 + 4 * 30ms + 200ms);
     // Three steps after one step's lead-in, the rest, then the question's note.
     EXPECT_GE(m_played.Times().back(), t0 + 4 * 30ms + 200ms + 40ms);
-    EXPECT_LT(m_played.Times().back(), t0 + kLate);
+    EXPECT_LT(m_played.Times().back(), t0 + kCadenceLate);
 }
 
 TEST_F(QuestionPlayerContextTest, ReplaysAndQuestionsNotDueSoundTheQuestionAlone) {
@@ -117,9 +117,9 @@ TEST_F(QuestionPlayerContextTest, TheTempoSetsTheGapBetweenAQuestionsNotes) {
 TEST_F(QuestionPlayerContextTest, AStopDuringTheCadenceSilencesItsChord) {
     m_link.SetContext(quiz::ContextEvery::Each, quiz::CPractice::WesternCadence(0));
     m_link.RequestQuestion({60}, 0);
-    ASSERT_TRUE(m_loop->WaitForSent(4, kLate)); // the first chord is on
+    ASSERT_TRUE(m_loop->WaitForSent(4, kCadenceLate)); // the first chord is on
     m_link.m_evtStop.Set();
-    ASSERT_TRUE(m_loop->WaitForSent(8, kLate));
+    ASSERT_TRUE(m_loop->WaitForSent(8, kCadenceLate));
     const auto sent = Messages(*m_loop);
     // Every note turned on is turned off again, and the question never starts.
     int on = 0, off = 0;
