@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Generous: Orca lags on a loaded machine.
-constexpr std::chrono::seconds kDeadline = 120s;
+constexpr std::chrono::seconds kDialogDeadline = 120s;
 constexpr std::int64_t kMinuteMs = 60 * 1000;
 constexpr std::int64_t kDayMs = 24 * 60 * kMinuteMs;
 
@@ -121,7 +121,7 @@ protected:
     // Waits until what Orca spoke after the last words awaited, its lines joined by blanks,
     // matches regex; the words up to the line where the match ends are then the last awaited.
     // False after the deadline.
-    bool Hear(const std::string& regex, std::chrono::seconds deadline = kDeadline) {
+    bool Hear(const std::string& regex, std::chrono::seconds deadline = kDialogDeadline) {
         const std::regex pattern(regex);
         std::size_t end = 0;
         const bool heard = e2e::WaitFor(
@@ -145,7 +145,7 @@ protected:
             },
             deadline);
         if (!heard) {
-            if (deadline == kDeadline)
+            if (deadline == kDialogDeadline)
                 ADD_FAILURE() << "Orca did not speak /" << regex << "/ after line " << m_heard
                               << "; since then it spoke:\n"
                               << m_desktop.Transcript(m_heard);

@@ -18,26 +18,26 @@ namespace {
 
 using record::CRecordWriter;
 
-constexpr std::int64_t kNow = 1'750'000'000'000;
+constexpr std::int64_t kWriterNow = 1'750'000'000'000;
 
 class RecordWriterTest : public ::testing::Test {
 protected:
     QString Path() const { return m_dir.filePath("record.sqlite"); }
     Rows Read(const QString& sql) { return ReadRows(Path(), sql); }
 
-    // A quiz of `answers` questions handed over, each answered once at kNow + its number.
+    // A quiz of `answers` questions handed over, each answered once at kWriterNow + its number.
     static void Give(CRecordWriter& writer, int answers) {
-        const auto quiz = writer.BeginQuiz({kNow, 0, 1, 1, 0, "Out", answers});
+        const auto quiz = writer.BeginQuiz({kWriterNow, 0, 1, 1, 0, "Out", answers});
         ASSERT_TRUE(quiz);
         for (int n = 1; n <= answers; ++n) {
             const int asked = 50 + n % 20;
             const auto question = writer.AddQuestion(*quiz, n, {asked});
             ASSERT_TRUE(question);
             ASSERT_TRUE(writer.AddAttempt(
-                *quiz, {*question, 1, kNow + n, {asked}, {asked}, true, 0, 0, 2.0},
+                *quiz, {*question, 1, kWriterNow + n, {asked}, {asked}, true, 0, 0, 2.0},
                 {QString("Score: %1").arg(n), n, 1, 1}));
         }
-        ASSERT_TRUE(writer.EndQuiz(*quiz, kNow + answers + 1, {"Final", answers, 1, 1}));
+        ASSERT_TRUE(writer.EndQuiz(*quiz, kWriterNow + answers + 1, {"Final", answers, 1, 1}));
     }
 
     QTemporaryDir m_dir;
@@ -47,7 +47,7 @@ protected:
 // none of it is in the file; released, a flush has it all, in order, the quiz's score last.
 TEST_F(RecordWriterTest, TheGivingThreadNeverWaitsForTheFile) {
     CRecordWriter writer;
-    ASSERT_TRUE(writer.Open(Path(), kNow)) << writer.Problem().toStdString();
+    ASSERT_TRUE(writer.Open(Path(), kWriterNow)) << writer.Problem().toStdString();
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::promise<void> heldPromise;
@@ -72,15 +72,15 @@ TEST_F(RecordWriterTest, TheGivingThreadNeverWaitsForTheFile) {
     release.set_value();
     writer.Flush();
     EXPECT_EQ(writer.AnswersWritten(), 300);
-    EXPECT_EQ(Read("SELECT count(*), min(answered_at) - " + QString::number(kNow) +
-                   ", max(answered_at) - " + QString::number(kNow) + " FROM attempts"),
+    EXPECT_EQ(Read("SELECT count(*), min(answered_at) - " + QString::number(kWriterNow) +
+                   ", max(answered_at) - " + QString::number(kWriterNow) + " FROM attempts"),
               (Rows{{"300", "1", "300"}}));
     // In the order given: row ids follow the answers' times.
     EXPECT_EQ(Read("SELECT count(*) FROM attempts a JOIN attempts b ON b.id > a.id"
                    " WHERE b.answered_at < a.answered_at"),
               (Rows{{"0"}}));
     EXPECT_EQ(
-        Read("SELECT score, score_line, ended_at - " + QString::number(kNow) + " FROM quizzes"),
+        Read("SELECT score, score_line, ended_at - " + QString::number(kWriterNow) + " FROM quizzes"),
         (Rows{{"300", "Final", "301"}}));
 }
 
@@ -88,17 +88,17 @@ TEST_F(RecordWriterTest, TheGivingThreadNeverWaitsForTheFile) {
 TEST_F(RecordWriterTest, CloseWritesEveryAnswerQueued) {
     {
         CRecordWriter writer;
-        ASSERT_TRUE(writer.Open(Path(), kNow));
+        ASSERT_TRUE(writer.Open(Path(), kWriterNow));
         Give(writer, 200);
         writer.Close();
         EXPECT_EQ(Read("SELECT count(*) FROM attempts"), (Rows{{"200"}}));
         EXPECT_FALSE(writer.IsRecording());
         // A closed record takes no more answers.
-        EXPECT_FALSE(writer.BeginQuiz({kNow, 0, 1, 1, 0, "Out", 1}));
+        EXPECT_FALSE(writer.BeginQuiz({kWriterNow, 0, 1, 1, 0, "Out", 1}));
     }
     {
         CRecordWriter writer; // the destructor alone closes it, no answer lost
-        ASSERT_TRUE(writer.Open(Path(), kNow));
+        ASSERT_TRUE(writer.Open(Path(), kWriterNow));
         Give(writer, 50);
     }
     EXPECT_EQ(Read("SELECT count(*), count(DISTINCT question_id) FROM attempts"),
@@ -112,28 +112,28 @@ TEST_F(RecordWriterTest, WhatTheRecordFindsReachesTheGivingThreadInItsOwnWords) 
     {
         // Written by a newer version: refused, as the record refuses it.
         CRecordWriter make;
-        ASSERT_TRUE(make.Open(Path(), kNow));
+        ASSERT_TRUE(make.Open(Path(), kWriterNow));
         make.Close();
         ASSERT_EQ(ReadRows(Path(), "PRAGMA user_version = 99"), Rows{});
     }
     QString expected;
     {
         record::CLearningRecord direct;
-        EXPECT_FALSE(direct.Open(Path(), kNow));
+        EXPECT_FALSE(direct.Open(Path(), kWriterNow));
         expected = direct.Problem();
     }
     ASSERT_FALSE(expected.isEmpty());
     {
         CRecordWriter writer;
-        EXPECT_FALSE(writer.Open(Path(), kNow));
+        EXPECT_FALSE(writer.Open(Path(), kWriterNow));
         EXPECT_EQ(writer.Problem(), expected);
-        EXPECT_FALSE(writer.BeginQuiz({kNow, 0, 1, 1, 0, "Out", 1}));
+        EXPECT_FALSE(writer.BeginQuiz({kWriterNow, 0, 1, 1, 0, "Out", 1}));
     }
 
     // Deleted while the run goes on: told as replaced, and the record at the path has it all.
     const QString other = m_dir.filePath("other.sqlite");
     CRecordWriter writer;
-    ASSERT_TRUE(writer.Open(other, kNow));
+    ASSERT_TRUE(writer.Open(other, kWriterNow));
     Give(writer, 5);
     writer.Flush();
     for (const char* suffix : {"", "-wal", "-shm"})
