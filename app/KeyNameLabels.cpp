@@ -44,12 +44,17 @@ void PlaceOver(CKeyNameLabel& label, const CPianoCtrl& piano, int firstNote,
     for (int offset : offsets) {
         const int index = firstNote + offset - layout.LowNote();
         if (index < 0 || static_cast<std::size_t>(index) >= layout.KeyCount())
-            return;
+            continue; // a top octave moved up to Sa runs off the piano
         const piano::SRect bounds = layout.Key(static_cast<std::size_t>(index)).Bounds();
         left = std::min(left, bounds.left);
         right = std::max(right, bounds.right);
         centres.push_back((bounds.left + bounds.right) / 2);
     }
+    if (centres.empty())
+        return;
+    // Names over keys the piano lacks have nowhere to go: the label then reads plainly.
+    if (centres.size() != offsets.size())
+        centres.clear();
     // A margin on each side, so a name wider than its key is not cut at the ends.
     const int margin = 8;
     const QPoint origin = piano.mapTo(label.parentWidget(), QPoint(0, 0));

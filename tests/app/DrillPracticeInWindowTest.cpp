@@ -221,3 +221,22 @@ TEST_F(DrillPracticeInWindowTest, TheLabelledOctaveStartsAtSa) {
         m_window.reset();
     }
 }
+
+TEST_F(DrillPracticeInWindowTest, ATopOctaveRunningOffThePianoKeepsNoStaleKeys) {
+    // Sa = B: the top octave would run from B to A#, past the piano's last key (E).
+    Put("Mode", 0);
+    Put("Sa", 11);
+    Put("KeysStartAtSa", 0);
+    Open();
+    Window().show();
+    QCoreApplication::processEvents();
+    auto* natural = Find<CKeyNameLabel>("naturalKeyLabel4");
+    auto* middle = Find<CKeyNameLabel>("naturalKeyLabel2");
+    ASSERT_TRUE(natural && middle);
+    ASSERT_EQ(natural->KeyCentres().size(), 7u);
+    Trigger("actionKeysStartAtSa");
+    // No names over keys they no longer name; the octaves on the piano still name theirs.
+    EXPECT_TRUE(natural->KeyCentres().empty());
+    EXPECT_EQ(middle->KeyCentres().size(), 7u);
+    EXPECT_EQ(middle->text().simplified(), QString("S R1 G2 M1 M2 D1 N2"));
+}
