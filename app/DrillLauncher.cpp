@@ -30,9 +30,9 @@ CDrillLauncher::CDrillLauncher(QWidget& owner, const CQASession& session,
     hooks.ready = [this](int level, const QString& problem) { Arrived(level, problem); };
     m_drill = std::make_unique<CWeakNotesDrill>(std::move(hooks), seed);
     connect(&m_statistics, &CStatisticsOpener::planWanted, this, &CDrillLauncher::ShowPlan);
-    m_choices.Follow({CChoices::Choice::Level, CChoices::Choice::NotesToPractise,
-                      CChoices::Choice::Sa},
-                     this, [this] { ShowPlan(); });
+    m_choices.Follow(
+        {CChoices::Choice::Level, CChoices::Choice::NotesToPractise, CChoices::Choice::Sa}, this,
+        [this] { ShowPlan(); });
 }
 
 CDrillLauncher::~CDrillLauncher() = default;

@@ -18,8 +18,14 @@ constexpr int kFirstNote = music::kPianoRange.lowest; // octave k starts 12k abo
 
 bool IsSharp(int pitchClass) {
     switch (pitchClass % 12) {
-    case 1: case 3: case 6: case 8: case 10: return true;
-    default: return false;
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 10:
+        return true;
+    default:
+        return false;
     }
 }
 

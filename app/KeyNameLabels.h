@@ -51,5 +51,4 @@ private:
     music::Spelling m_spelling{};
     int m_shift = 0;
     const CPianoCtrl* m_piano = nullptr; // once placed
-
 };

@@ -261,7 +261,8 @@ std::vector<DrillItem> CDrillScheduler::Due() const {
 }
 
 bool CDrillScheduler::AllNotesAmong(const DrillItem& item, PitchClasses notes) {
-    return std::all_of(item.begin(), item.end(), [&notes](Note note) { return notes.test(note % 12); });
+    return std::all_of(item.begin(), item.end(),
+                       [&notes](Note note) { return notes.test(note % 12); });
 }
 
 std::size_t CDrillScheduler::AllowedCount() const {

@@ -150,10 +150,8 @@ TEST_F(DrillPracticeInWindowTest, ThePlanListsOnlyTheChosenNotesAndComesBackWhol
 
     // A level 2 plan: intervals of chosen notes only, the four the record holds listed and
     // the other 7 * 6 - 4 ordered pairs of the middle octave's chosen notes not asked yet.
-    Trigger(QString("actionNotesRaga%1")
-                .arg(m_raga - quiz::CPractice::kRagaBase)
-                .toUtf8()
-                .constData());
+    Trigger(
+        QString("actionNotesRaga%1").arg(m_raga - quiz::CPractice::kRagaBase).toUtf8().constData());
     Find<QRadioButton>("level2Radio")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return title->text().contains("Multi Note"); }, 30000));
     EXPECT_TRUE(title->text().contains(", 38 not asked yet.")) << title->text().toStdString();
@@ -191,8 +189,10 @@ TEST_F(DrillPracticeInWindowTest, TheLabelledOctaveStartsAtSa) {
         Window().show();
         QCoreApplication::processEvents();
         const int octave = 2;
-        auto* natural = Find<CKeyNameLabel>(QString("naturalKeyLabel%1").arg(octave).toUtf8().constData());
-        auto* sharp = Find<CKeyNameLabel>(QString("sharpKeyLabel%1").arg(octave).toUtf8().constData());
+        auto* natural =
+            Find<CKeyNameLabel>(QString("naturalKeyLabel%1").arg(octave).toUtf8().constData());
+        auto* sharp =
+            Find<CKeyNameLabel>(QString("sharpKeyLabel%1").arg(octave).toUtf8().constData());
         ASSERT_TRUE(natural && sharp);
         EXPECT_EQ(natural->text().simplified(), QString(c.naturals).simplified());
         EXPECT_EQ(sharp->text().simplified(), QString(c.sharps).simplified());
