@@ -116,6 +116,9 @@ public:
     static int StoredLength(quiz::QuizLength length);
     // In Carnatic mode the labelled octave and the computer keyboard begin at Sa.
     bool KeysFromSa() const { return IsOn(Choice::KeysFromSa); }
+    // How far above C the computer keyboard and the labelled octaves start: Sa when keys
+    // start at Sa in Carnatic mode, else 0.
+    int KeyShift() const { return KeysFromSa() && Naming() == music::Naming::Carnatic ? Sa() : 0; }
 
     // Reads every row (missing or bad values give the row's default), then announces every
     // choice once, changed or not, so that whoever follows starts in step with the store.

@@ -30,7 +30,9 @@ CDrillLauncher::CDrillLauncher(QWidget& owner, const CQASession& session,
     hooks.ready = [this](int level, const QString& problem) { Arrived(level, problem); };
     m_drill = std::make_unique<CWeakNotesDrill>(std::move(hooks), seed);
     connect(&m_statistics, &CStatisticsOpener::planWanted, this, &CDrillLauncher::ShowPlan);
-    m_choices.Follow({CChoices::Choice::Level}, this, [this] { ShowPlan(); });
+    m_choices.Follow(
+        {CChoices::Choice::Level, CChoices::Choice::NotesToPractise, CChoices::Choice::Sa}, this,
+        [this] { ShowPlan(); });
 }
 
 CDrillLauncher::~CDrillLauncher() = default;
@@ -62,7 +64,23 @@ void CDrillLauncher::Arrived(int level, const QString& problem) {
                 .arg(QDir::toNativeSeparators(m_recorder.Path()), problem),
             "Drill Weak Notes", platform::MessageIcon::Information);
     }
-    m_drill->Choose(level);
+    const quiz::PitchClasses notes = Notes();
+    if (m_drill->Schedule(level) != nullptr) {
+        quiz::CDrillScheduler allowed = *m_drill->Schedule(level);
+        allowed.Allow(notes);
+        if (allowed.AllowedCount() == 0) {
+            platform::ShowMessageBox(
+                &m_owner,
+                QString("The notes chosen to practise (%1) give the drill nothing to ask at "
+                        "this level.\n\nChoose other notes in Preferences, or another level; "
+                        "the quiz works as always.")
+                    .arg(QString::fromStdString(
+                        quiz::CPractice::NameOf(m_choices.NotesToPractise()))),
+                "Drill Weak Notes", platform::MessageIcon::Information);
+            return;
+        }
+    }
+    m_drill->Choose(level, notes);
     emit ready(m_drill.get());
 }
 
@@ -83,11 +101,19 @@ void CDrillLauncher::ShowPlan() {
     if (!m_drill->Ensure(level.Number(), m_recorder.Path()))
         return; // shown when it arrives
     const quiz::CDrillScheduler& schedule = *m_drill->Schedule(level.Number());
+    const quiz::PitchClasses allowed = Notes();
     for (const quiz::SDrillItemState& state : schedule.Items()) {
+        // Only what the drill would ask; the rest waits, its state kept.
+        if (!quiz::CDrillScheduler::AllNotesAmong(state.item, allowed))
+            continue;
         QStringList notes;
         for (quiz::Note note : state.item)
             notes << QString::fromStdString(music::NoteText(m_choices.Spelling(), note));
         plan.entries.push_back({notes.join(" - "), state.box, state.due - schedule.Clock()});
     }
     window->SetDrillPlan(plan);
+}
+
+quiz::PitchClasses CDrillLauncher::Notes() const {
+    return quiz::CPractice::NotesOf(m_choices.NotesToPractise(), m_choices.Sa());
 }

@@ -5,6 +5,8 @@
 // Statistics window's drill plan in step with the level, the naming and the answers. GUI
 // thread only.
 
+#include "quiz/Practice.h"
+
 #include <QObject>
 #include <QString>
 
@@ -46,6 +48,8 @@ signals:
 private:
     // A level's schedule arrived from the record.
     void Arrived(int level, const QString& problem);
+    // The pitch classes the learner chose to practise, from Sa.
+    quiz::PitchClasses Notes() const;
 
     QWidget& m_owner;
     const CQASession& m_session;

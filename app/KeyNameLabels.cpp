@@ -6,6 +6,8 @@
 #include "music/NoteRange.h"
 #include "piano/PianoCtrl.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -13,14 +15,34 @@
 namespace {
 
 constexpr int kFirstNote = music::kPianoRange.lowest; // octave k starts 12k above it
-constexpr int kNaturalOffsets[] = {0, 2, 4, 5, 7, 9, 11};
-constexpr int kSharpOffsets[] = {1, 3, 6, 8, 10};
+
+bool IsSharp(int pitchClass) {
+    switch (pitchClass % 12) {
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 10:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The offsets from an octave's C of its natural (or sharp) keys, the octave starting shift
+// semitones above C: {0, 2, 4, 5, 7, 9, 11} from C, {2, 4, 5, 7, 9, 11, 12} from D.
+std::vector<int> KeyOffsets(int shift, bool sharps) {
+    std::vector<int> offsets;
+    for (int offset = shift; offset < shift + 12; ++offset)
+        if (IsSharp(offset) == sharps)
+            offsets.push_back(offset);
+    return offsets;
+}
 
 // Stretches the label over the keys of the given notes (keeping its row) and hands it the
 // keys' centres.
-template <std::size_t N>
 void PlaceOver(CKeyNameLabel& label, const CPianoCtrl& piano, int firstNote,
-               const int (&offsets)[N]) {
+               const std::vector<int>& offsets) {
     const piano::CKeyLayout& layout = piano.Layout();
     std::vector<int> centres;
     int left = INT_MAX;
@@ -28,12 +50,17 @@ void PlaceOver(CKeyNameLabel& label, const CPianoCtrl& piano, int firstNote,
     for (int offset : offsets) {
         const int index = firstNote + offset - layout.LowNote();
         if (index < 0 || static_cast<std::size_t>(index) >= layout.KeyCount())
-            return;
+            continue; // a top octave moved up to Sa runs off the piano
         const piano::SRect bounds = layout.Key(static_cast<std::size_t>(index)).Bounds();
         left = std::min(left, bounds.left);
         right = std::max(right, bounds.right);
         centres.push_back((bounds.left + bounds.right) / 2);
     }
+    if (centres.empty())
+        return;
+    // Names over keys the piano lacks have nowhere to go: the label then reads plainly.
+    if (centres.size() != offsets.size())
+        centres.clear();
     // A margin on each side, so a name wider than its key is not cut at the ends.
     const int margin = 8;
     const QPoint origin = piano.mapTo(label.parentWidget(), QPoint(0, 0));
@@ -51,8 +78,40 @@ CKeyNameLabels::CKeyNameLabels(std::array<CKeyNameLabel*, kOctaves> naturalLabel
     : m_natural(naturalLabels), m_sharp(sharpLabels) {}
 
 void CKeyNameLabels::SetSpelling(music::Spelling spelling) {
-    const QString natural = QString::fromStdString(music::NaturalKeyLabel(spelling));
-    const QString sharp = QString::fromStdString(music::SharpKeyLabel(spelling));
+    m_spelling = spelling;
+    SetTexts();
+}
+
+void CKeyNameLabels::SetKeyShift(int semitones) {
+    const int shift = semitones >= 0 && semitones < 12 ? semitones : 0;
+    if (shift == m_shift)
+        return;
+    m_shift = shift;
+    SetTexts();
+    if (m_piano != nullptr)
+        Place(*m_piano);
+}
+
+void CKeyNameLabels::SetTexts() {
+    QString natural;
+    QString sharp;
+    if (m_shift == 0) {
+        // The usual octave keeps its hand-spaced texts.
+        natural = QString::fromStdString(music::NaturalKeyLabel(m_spelling));
+        sharp = QString::fromStdString(music::SharpKeyLabel(m_spelling));
+    } else {
+        const auto names = [this](bool sharps) {
+            QStringList list;
+            for (int offset : KeyOffsets(m_shift, sharps)) {
+                const std::string_view name =
+                    music::PitchName(m_spelling, music::kOctaveOneC + offset % 12);
+                list << QString::fromUtf8(name.data(), qsizetype(name.size()));
+            }
+            return list.join("  ");
+        };
+        natural = names(false);
+        sharp = names(true);
+    }
     for (int octave = 0; octave < kOctaves; ++octave) {
         m_natural[octave]->setText(natural);
         m_sharp[octave]->setText(sharp);
@@ -61,10 +120,13 @@ void CKeyNameLabels::SetSpelling(music::Spelling spelling) {
 }
 
 void CKeyNameLabels::Place(const CPianoCtrl& piano) {
+    m_piano = &piano;
+    const std::vector<int> naturals = KeyOffsets(m_shift, false);
+    const std::vector<int> sharps = KeyOffsets(m_shift, true);
     for (int octave = 0; octave < kOctaves; ++octave) {
         const int firstNote = kFirstNote + 12 * octave;
-        PlaceOver(*m_natural[octave], piano, firstNote, kNaturalOffsets);
-        PlaceOver(*m_sharp[octave], piano, firstNote, kSharpOffsets);
+        PlaceOver(*m_natural[octave], piano, firstNote, naturals);
+        PlaceOver(*m_sharp[octave], piano, firstNote, sharps);
     }
     FitNames();
 }
@@ -84,6 +146,8 @@ void CKeyNameLabels::Follow(CChoices& choices, QObject& context) {
     using Choice = CChoices::Choice;
     choices.Follow({Choice::Naming, Choice::Sa}, &context,
                    [this, &choices] { SetSpelling(choices.Spelling()); });
+    choices.Follow({Choice::KeysFromSa, Choice::Naming, Choice::Sa}, &context,
+                   [this, &choices] { SetKeyShift(choices.KeyShift()); });
     choices.Follow({Choice::KeyNames, Choice::Octave}, &context,
                    [this, &choices] { Show(choices.Octave(), choices.KeyNames()); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The ten key-name labels: for each of the computer keyboard's five octaves, the names of its
 // natural keys below the piano and of its sharp keys above it. At most one pair is visible,
-// the pair of the current octave, and only while key names are on.
+// the pair of the current octave, and only while key names are on. When the computer keyboard
+// starts at Sa rather than C, so do the labelled octaves: the naturals of D..C#, say.
 
 #include "music/Naming.h"
 
@@ -21,6 +22,9 @@ public:
 
     // Sets the texts of all ten labels for the naming (Carnatic names relative to Sa).
     void SetSpelling(music::Spelling spelling);
+    // Starts each labelled octave this many semitones (0..11) above its C, as the computer
+    // keyboard does; anything else starts it at C. Re-places the labels once placed.
+    void SetKeyShift(int semitones);
     // Spreads each label over its octave's keys on the piano and tells it where each named
     // key lies. Call once the piano is laid out.
     void Place(const CPianoCtrl& piano);
@@ -40,7 +44,11 @@ public:
 
 private:
     void FitNames();
+    void SetTexts();
 
     std::array<CKeyNameLabel*, kOctaves> m_natural;
     std::array<CKeyNameLabel*, kOctaves> m_sharp;
+    music::Spelling m_spelling{};
+    int m_shift = 0;
+    const CPianoCtrl* m_piano = nullptr; // once placed
 };

@@ -122,6 +122,5 @@ void CPracticeMenus::ApplyPractice() {
 }
 
 void CPracticeMenus::ApplyKeysFromSa() {
-    const bool fromSa = m_choices.KeysFromSa() && m_choices.Naming() == music::Naming::Carnatic;
-    m_piano.SetKeyShift(fromSa ? m_choices.Sa() : 0);
+    m_piano.SetKeyShift(m_choices.KeyShift());
 }

@@ -68,6 +68,7 @@ quiz::Question CWeakNotesDrill::Next() {
         state.live.emplace(quiz::CDrillScheduler::ItemsForLevel(m_level), m_seed);
         state.learnt = state.live;
     }
+    state.live->Allow(m_notes);
     return state.live->Next();
 }
 

@@ -48,8 +48,12 @@ public:
     // Gets the schedule of a level (0..3) ready: true when it is; else it is being learnt from
     // the record, and the ready hook is called once it is. Asking again meanwhile adds nothing.
     bool Ensure(int level, const QString& recordPath);
-    // The level whose schedule the drill's questions come from.
-    void Choose(int level) { m_level = level; }
+    // The level whose schedule the drill's questions come from, and the notes they may use
+    // (pitch classes): items with other notes wait, their state kept, until allowed again.
+    void Choose(int level, quiz::PitchClasses notes = quiz::PitchClasses().set()) {
+        m_level = level;
+        m_notes = notes;
+    }
     // The schedule of a level, or nullptr while it is not ready.
     const quiz::CDrillScheduler* Schedule(int level) const;
     // Keeps in the record what each level learnt since it was last kept.
@@ -87,6 +91,7 @@ private:
     std::uint32_t m_seed;
     std::map<int, SLevel> m_levels;
     int m_level = 0;
+    quiz::PitchClasses m_notes = quiz::PitchClasses().set();
     CAnswerTiming m_timing;
     std::unique_ptr<CDrillLoader> m_loader; // last: its worker ends before the levels go
 };

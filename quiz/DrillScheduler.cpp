@@ -36,6 +36,8 @@
 //    missed that were not asked in the last 3 questions: the notes missed most, not the ones
 //    already known, and not one weak note over and over once the learner hears it right;
 // 6. failing that, a review of the item asked longest ago.
+// Only the items allowed (all of whose notes are among the notes chosen to practise) take
+// part in any of these steps; the others wait, untouched, until they are allowed again.
 // The item just asked is never asked again straight away unless it is the only item. Ties are
 // drawn from the scheduler's own seeded random source, so a seed always gives the same drill.
 //
@@ -173,8 +175,9 @@ template <class Qualifies, class Key>
 std::optional<CDrillScheduler::Index> CDrillScheduler::Pick(Qualifies&& qualifies, Key&& key) {
     std::vector<Index> best;
     std::optional<decltype(key(m_items.front()))> bestKey;
+    const bool several = AllowedCount() > 1;
     for (Index i = 0; i < m_items.size(); ++i) {
-        if (!qualifies(m_items[i]) || (m_last == i && m_items.size() > 1))
+        if (!Allows(m_items[i].item) || !qualifies(m_items[i]) || (m_last == i && several))
             continue;
         const auto k = key(m_items[i]);
         if (!bestKey || k < *bestKey) {
@@ -208,8 +211,8 @@ CDrillScheduler::Index CDrillScheduler::Choose() {
         if (const auto item = Pick(any, longestAgo))
             return *item;
     }
-    const auto learning = std::count_if(m_items.begin(), m_items.end(), [](const auto& s) {
-        return s.box >= 0 && s.box < kLearningBoxes;
+    const auto learning = std::count_if(m_items.begin(), m_items.end(), [this](const auto& s) {
+        return s.box >= 0 && s.box < kLearningBoxes && Allows(s.item);
     });
     if (learning < kNewWhileFewerLearning) {
         if (const auto item = Pick(isNew, longestAgo))
@@ -234,7 +237,7 @@ CDrillScheduler::Index CDrillScheduler::Choose() {
 DrillItem CDrillScheduler::Next() {
     ++m_clock;
     m_pending.reset();
-    if (m_items.empty())
+    if (AllowedCount() == 0)
         return {};
     const Index chosen = Choose();
     m_pending = chosen;
@@ -246,7 +249,7 @@ DrillItem CDrillScheduler::Next() {
 std::vector<DrillItem> CDrillScheduler::Due() const {
     std::vector<const SDrillItemState*> due;
     for (const SDrillItemState& state : m_items)
-        if (state.box >= 0 && state.due <= m_clock)
+        if (state.box >= 0 && state.due <= m_clock && Allows(state.item))
             due.push_back(&state);
     std::stable_sort(due.begin(), due.end(), [](const auto* a, const auto* b) {
         return std::tie(a->box, a->due) < std::tie(b->box, b->due);
@@ -255,6 +258,18 @@ std::vector<DrillItem> CDrillScheduler::Due() const {
     for (const SDrillItemState* state : due)
         items.push_back(state->item);
     return items;
+}
+
+bool CDrillScheduler::AllNotesAmong(const DrillItem& item, PitchClasses notes) {
+    return std::all_of(item.begin(), item.end(),
+                       [&notes](Note note) { return notes.test(note % 12); });
+}
+
+std::size_t CDrillScheduler::AllowedCount() const {
+    if (m_allowed.all())
+        return m_items.size();
+    return static_cast<std::size_t>(std::count_if(
+        m_items.begin(), m_items.end(), [this](const auto& s) { return Allows(s.item); }));
 }
 
 } // namespace quiz

@@ -9,6 +9,7 @@
 // left off: every Next is one question, and so is every answer fed with firstTry, except the
 // first try at the item the last Next handed out (that question is already counted).
 
+#include "Practice.h"
 #include "Question.h"
 #include "RandomSource.h"
 #include "music/Level.h"
@@ -56,12 +57,22 @@ public:
     // confusions for the items played in their place when those are drill items.
     void Record(const SDrillAnswer& answer);
 
-    // The next item to ask; moves the clock on by one question. Empty when there are no items.
+    // The next item to ask, among the items allowed; moves the clock on by one question. Empty
+    // when no item is allowed.
     DrillItem Next();
+
+    // Asks from here on only the items whose notes are all among these pitch classes. The
+    // others keep their state, untouched, for when they are allowed again; nothing of this is
+    // kept with the state.
+    void Allow(PitchClasses notes) { m_allowed = notes; }
+    bool Allows(const DrillItem& item) const { return AllNotesAmong(item, m_allowed); }
+    static bool AllNotesAmong(const DrillItem& item, PitchClasses notes);
+    // How many items are allowed.
+    std::size_t AllowedCount() const;
 
     // The plan: every item with its box and when it is due.
     const std::vector<SDrillItemState>& Items() const { return m_items; }
-    // The items due now (box >= 0 and due <= clock), weakest first.
+    // The allowed items due now (box >= 0 and due <= clock), weakest first.
     std::vector<DrillItem> Due() const;
     std::int64_t Clock() const { return m_clock; }
 
@@ -86,6 +97,7 @@ private:
     std::optional<Index> m_pending; // handed out by Next, its first try not yet fed
     std::optional<Index> m_last;    // the item of the last question, never asked twice in a row
     CRandomSource m_random;
+    PitchClasses m_allowed = PitchClasses().set();
 };
 
 } // namespace quiz

@@ -367,3 +367,59 @@ TEST(DrillScheduler, ASeedAlwaysGivesTheSameDrill) {
     EXPECT_EQ(Drill(42, 300, missed), Drill(42, 300, missed));
     EXPECT_NE(Drill(42, 300, missed), Drill(43, 300, missed));
 }
+
+TEST(DrillScheduler, AsksOnlyTheAllowedNotesAndKeepsTheRestAsTheyWere) {
+    // D major from Sa = D: no C, F or G#, say. A learner who always misses C (outside it).
+    quiz::PitchClasses dMajor;
+    for (int pc : {2, 4, 6, 7, 9, 11, 1})
+        dMajor.set(static_cast<std::size_t>(pc));
+    for (int level = 0; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        const std::vector<DrillItem> items = CDrillScheduler::ItemsForLevel(level);
+        CDrillScheduler drill(items, 7);
+        // Some history first, missed, all of it on items the choice leaves out: the weakest
+        // items, which the drill would otherwise ask first.
+        int missed = 0;
+        for (const DrillItem& item : items)
+            if (!CDrillScheduler::AllNotesAmong(item, dMajor) && missed++ < 6)
+                drill.Record(First(item, DrillItem(item.size(), 0)));
+        const std::vector<SDrillItemState> before = drill.Items();
+        drill.Allow(dMajor);
+        ASSERT_GT(drill.AllowedCount(), 0u);
+        EXPECT_LT(drill.AllowedCount(), before.size());
+        for (int q = 0; q < 150; ++q) {
+            const DrillItem item = drill.Next();
+            ASSERT_FALSE(item.empty());
+            for (quiz::Note note : item)
+                ASSERT_TRUE(dMajor.test(note % 12)) << int(note) << " at question " << q;
+            drill.Record(First(item, q % 3 == 0 ? Item({0}) : item));
+        }
+        for (const DrillItem& due : drill.Due())
+            EXPECT_TRUE(drill.Allows(due));
+        // The items left out kept their state, so choosing all twelve again brings it back.
+        for (const SDrillItemState& old : before) {
+            if (drill.Allows(old.item))
+                continue;
+            const SDrillItemState& now = State(drill, old.item);
+            EXPECT_EQ(now.box, old.box);
+            EXPECT_EQ(now.due, old.due);
+            EXPECT_EQ(now.asked, old.asked);
+            EXPECT_EQ(now.errorRate, old.errorRate);
+        }
+        drill.Allow(quiz::PitchClasses().set());
+        EXPECT_EQ(drill.AllowedCount(), before.size());
+    }
+}
+
+TEST(DrillScheduler, OneAllowedItemIsAskedAgainAndNoneAsksNothing) {
+    // Only C allowed at level 0 (the middle octave): a single item, asked each time even
+    // though the last question was another one.
+    CDrillScheduler drill(CDrillScheduler::ItemsForLevel(0), 3);
+    drill.Next();
+    drill.Allow(quiz::PitchClasses().set(0));
+    for (int q = 0; q < 3; ++q)
+        EXPECT_EQ(drill.Next(), Item({60})) << q;
+    drill.Allow(quiz::PitchClasses());
+    EXPECT_EQ(drill.AllowedCount(), 0u);
+    EXPECT_TRUE(drill.Next().empty());
+}
