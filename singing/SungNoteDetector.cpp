@@ -1,0 +1,243 @@
+#include "singing/SungNoteDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace singing {
+
+namespace {
+
+// Frames of the same instant may come out of two rounding paths; times this close are equal.
+constexpr double kTimeSlack = 1e-6;
+// How far back the detector looks for a note's start: a gamaka slower than two median
+// crossings in this span is a phrase, not one svara.
+constexpr double kSwingSpan = 0.5;
+constexpr double kMemory = 1.0;
+// A crossing of the median counts once the pitch is this far past it, so jitter around a
+// held pitch does not look like a swing.
+constexpr double kCrossingCents = 10.0;
+
+double MedianOf(std::vector<double> values) {
+    if (values.empty())
+        return 0.0;
+    const std::size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(middle), values.end());
+    const double upper = values[middle];
+    if (values.size() % 2 == 1)
+        return upper;
+    const double lower = *std::max_element(values.begin(), values.begin() + std::ptrdiff_t(middle));
+    return (lower + upper) / 2.0;
+}
+
+template <class It> std::vector<double> CentsOf(It first, It last) {
+    std::vector<double> cents;
+    cents.reserve(std::size_t(std::distance(first, last)));
+    for (It it = first; it != last; ++it)
+        cents.push_back(it->cents);
+    return cents;
+}
+
+// How often the pitch passes from one side of the centre to the other.
+template <class It> int Crossings(It first, It last, double centre) {
+    int side = 0;
+    int crossings = 0;
+    for (It it = first; it != last; ++it) {
+        const int now = it->cents > centre + kCrossingCents   ? 1
+                        : it->cents < centre - kCrossingCents ? -1
+                                                              : 0;
+        if (now != 0 && side != 0 && now != side)
+            ++crossings;
+        if (now != 0)
+            side = now;
+    }
+    return crossings;
+}
+
+} // namespace
+
+CSungNoteDetector::CSungNoteDetector(SDetectorOptions options) : m_options(options) {}
+
+void CSungNoteDetector::Reset() {
+    m_recent.clear();
+    m_note.reset();
+    m_lastTime.reset();
+    m_lastVoiced.reset();
+}
+
+std::optional<SSungNote> CSungNoteDetector::Current() const {
+    if (!m_note)
+        return std::nullopt;
+    SSungNote note = m_note->note;
+    note.duration = m_note->lastTime - note.start;
+    return note;
+}
+
+std::vector<SSungNoteEvent> CSungNoteDetector::Feed(const voice::SPitchFrame& frame) {
+    std::vector<SSungNoteEvent> events;
+    if (!std::isfinite(frame.time) || (m_lastTime && frame.time <= *m_lastTime))
+        return events;
+    m_lastTime = frame.time;
+    const double now = frame.time;
+
+    // A gap longer than the grace ends what was sung before it.
+    if (m_lastVoiced && now - *m_lastVoiced > m_options.unvoicedGrace + kTimeSlack) {
+        EndNote(events);
+        m_recent.clear();
+        m_lastVoiced.reset();
+    }
+    const double pitch = PitchOfHz(frame.hz);
+    if (std::isnan(pitch) || frame.confidence < m_options.minConfidence)
+        return events;
+    m_lastVoiced = now;
+    const double cents = pitch * 100.0;
+
+    if (m_note) {
+        // A swing's median is biased until it covers a few cycles; till then the centre
+        // reported stands for it.
+        const double centre = now - m_note->note.start < kSwingSpan
+                                  ? m_note->note.pitch * 100.0
+                                  : MedianOf(m_note->cents);
+        if (std::abs(cents - centre) <= m_options.reachCents) {
+            m_note->cents.push_back(cents);
+            m_note->lastTime = now;
+            m_note->straySince.reset();
+            m_recent.clear();
+            return events;
+        }
+        if (!m_note->straySince)
+            m_note->straySince = now;
+        m_recent.push_back({now, cents});
+        if (now - *m_note->straySince <= m_options.strayGrace + kTimeSlack)
+            return events;
+        EndNote(events);
+    } else {
+        m_recent.push_back({now, cents});
+    }
+    while (!m_recent.empty() && m_recent.front().time < now - kMemory)
+        m_recent.pop_front();
+    TryToStart(events, now);
+    return events;
+}
+
+std::vector<SSungNoteEvent> CSungNoteDetector::Finish(double time) {
+    std::vector<SSungNoteEvent> events;
+    EndNote(events);
+    m_recent.clear();
+    m_lastVoiced.reset();
+    if (std::isfinite(time) && (!m_lastTime || time > *m_lastTime))
+        m_lastTime = time;
+    return events;
+}
+
+void CSungNoteDetector::EndNote(std::vector<SSungNoteEvent>& events) {
+    if (!m_note)
+        return;
+    SSungNote note = m_note->note;
+    note.duration = m_note->lastTime - note.start;
+    note.pitch = FinalPitch(m_note->cents) / 100.0;
+    events.push_back({SungNoteChange::Ended, note});
+    m_note.reset();
+}
+
+double CSungNoteDetector::FinalPitch(const std::vector<double>& cents) const {
+    if (!m_options.carnatic || cents.empty())
+        return MedianOf(cents);
+    // The middle of the swing (its extremes less the odd stray frame), then the frames that
+    // dwell near it: the turning points of a gamaka are ornament.
+    std::vector<double> sorted = cents;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t edge = sorted.size() / 20;
+    const double middle = (sorted[edge] + sorted[sorted.size() - 1 - edge]) / 2.0;
+    std::vector<double> dwelling;
+    for (double c : cents)
+        if (std::abs(c - middle) <= m_options.steadyCents)
+            dwelling.push_back(c);
+    return dwelling.empty() ? middle : MedianOf(dwelling);
+}
+
+void CSungNoteDetector::TryToStart(std::vector<SSungNoteEvent>& events, double now) {
+    if (m_recent.empty() || m_recent.front().time > now - m_options.holdTime + kTimeSlack)
+        return;
+    SNote note;
+    if (!TrySteady(now, note) && !TrySwinging(now, note))
+        return;
+    note.lastTime = now;
+    note.note.reportTime = now;
+    note.note.duration = now - note.note.start;
+    m_recent.clear();
+    m_note = std::move(note);
+    events.push_back({SungNoteChange::Reported, m_note->note});
+}
+
+bool CSungNoteDetector::TrySteady(double now, SNote& note) const {
+    auto first = std::find_if(m_recent.begin(), m_recent.end(), [&](const SFrame& f) {
+        return f.time >= now - m_options.holdTime - kTimeSlack;
+    });
+    const std::vector<double> span = CentsOf(first, m_recent.end());
+    if (span.size() < 3)
+        return false;
+    const double median = MedianOf(span);
+    const auto astray = std::count_if(span.begin(), span.end(), [&](double c) {
+        return std::abs(c - median) > m_options.steadyCents;
+    });
+    if (std::size_t(astray) > span.size() / 10)
+        return false;
+    const std::size_t third = std::max<std::size_t>(1, span.size() / 3);
+    const double early = MedianOf({span.begin(), span.begin() + std::ptrdiff_t(third)});
+    const double late = MedianOf({span.end() - std::ptrdiff_t(third), span.end()});
+    if (std::abs(late - early) > m_options.driftCents)
+        return false;
+    // The stable part began where the pitch first came within the window.
+    while (first != m_recent.begin() &&
+           std::abs(std::prev(first)->cents - median) <= m_options.steadyCents)
+        --first;
+    note.cents = CentsOf(first, m_recent.end());
+    note.note.start = first->time;
+    note.note.pitch = MedianOf(note.cents) / 100.0;
+    return true;
+}
+
+bool CSungNoteDetector::TrySwinging(double now, SNote& note) const {
+    auto first = std::find_if(m_recent.begin(), m_recent.end(),
+                              [&](const SFrame& f) { return f.time >= now - kSwingSpan; });
+    double median = 0.0;
+    // Frames before the swing (a glide into it, an earlier note) lie beyond its reach: drop
+    // them and look again, since they pulled the median their way.
+    for (int pass = 0; pass < 3; ++pass) {
+        median = MedianOf(CentsOf(first, m_recent.end()));
+        auto beyond = std::find_if(std::make_reverse_iterator(m_recent.end()),
+                                   std::make_reverse_iterator(first), [&](const SFrame& f) {
+                                       return std::abs(f.cents - median) > m_options.reachCents;
+                                   });
+        if (beyond == std::make_reverse_iterator(first))
+            break;
+        first = beyond.base();
+        if (first == m_recent.end())
+            return false;
+    }
+    if (first->time > now - m_options.holdTime + kTimeSlack)
+        return false;
+    if (std::any_of(first, m_recent.end(), [&](const SFrame& f) {
+            return std::abs(f.cents - median) > m_options.reachCents;
+        }))
+        return false;
+    if (Crossings(first, m_recent.end(), median) < 2)
+        return false;
+    const auto [low, high] = std::minmax_element(
+        first, m_recent.end(), [](const SFrame& a, const SFrame& b) { return a.cents < b.cents; });
+    double centre = (low->cents + high->cents) / 2.0;
+    note.cents = CentsOf(first, m_recent.end());
+    if (m_options.carnatic) {
+        std::vector<double> dwelling;
+        for (double c : note.cents)
+            if (std::abs(c - centre) <= m_options.steadyCents)
+                dwelling.push_back(c);
+        if (!dwelling.empty())
+            centre = MedianOf(dwelling);
+    }
+    note.note.start = first->time;
+    note.note.pitch = centre / 100.0;
+    return true;
+}
+
+} // namespace singing
