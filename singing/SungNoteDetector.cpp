@@ -13,9 +13,9 @@ constexpr double kTimeSlack = 1e-6;
 // crossings in this span is a phrase, not one svara.
 constexpr double kSwingSpan = 0.5;
 constexpr double kMemory = 1.0;
-// A crossing of the median counts once the pitch is this far past it, so jitter around a
-// held pitch does not look like a swing.
-constexpr double kCrossingCents = 10.0;
+// A turn of the pitch counts once it has come back this far, so jitter around a held pitch
+// does not look like a swing.
+constexpr double kTurnCents = 10.0;
 
 double MedianOf(std::vector<double> values) {
     if (values.empty())
@@ -37,20 +37,45 @@ template <class It> std::vector<double> CentsOf(It first, It last) {
     return cents;
 }
 
-// How often the pitch passes from one side of the centre to the other.
-template <class It> int Crossings(It first, It last, double centre) {
-    int side = 0;
-    int crossings = 0;
+// The swing's centre once it has turned both ways, a peak and a trough inside the stretch (a
+// turn counts once the pitch has come back by kTurnCents): the midpoint of its highest peak
+// and lowest trough, which a part cycle does not bias as it would a median. A glide, even one
+// that overshoots its goal, never turns both ways; a stretch that begins at an extreme has
+// not shown it as a turn.
+template <class It> std::optional<double> SwingCentre(It first, It last) {
+    std::optional<double> peak;
+    std::optional<double> trough;
+    const double start = first->cents;
+    int direction = 0;
+    double extreme = start;
     for (It it = first; it != last; ++it) {
-        const int now = it->cents > centre + kCrossingCents   ? 1
-                        : it->cents < centre - kCrossingCents ? -1
-                                                              : 0;
-        if (now != 0 && side != 0 && now != side)
-            ++crossings;
-        if (now != 0)
-            side = now;
+        const double c = it->cents;
+        if (direction == 0) {
+            if (std::abs(c - start) >= kTurnCents) {
+                direction = c > start ? 1 : -1;
+                extreme = c;
+            }
+        } else if (direction > 0) {
+            if (c > extreme) {
+                extreme = c;
+            } else if (c <= extreme - kTurnCents) {
+                peak = std::max(peak.value_or(extreme), extreme);
+                direction = -1;
+                extreme = c;
+            }
+        } else {
+            if (c < extreme) {
+                extreme = c;
+            } else if (c >= extreme + kTurnCents) {
+                trough = std::min(trough.value_or(extreme), extreme);
+                direction = 1;
+                extreme = c;
+            }
+        }
     }
-    return crossings;
+    if (!peak || !trough)
+        return std::nullopt;
+    return (*peak + *trough) / 2.0;
 }
 
 } // namespace
@@ -200,6 +225,8 @@ bool CSungNoteDetector::TrySteady(double now, SNote& note) const {
 bool CSungNoteDetector::TrySwinging(double now, SNote& note) const {
     auto first = std::find_if(m_recent.begin(), m_recent.end(),
                               [&](const SFrame& f) { return f.time >= now - kSwingSpan; });
+    // The median of part of a cycle lies off the centre by up to a quarter of the swing.
+    const double reach = m_options.reachCents * 1.25;
     double median = 0.0;
     // Frames before the swing (a glide into it, an earlier note) lie beyond its reach: drop
     // them and look again, since they pulled the median their way.
@@ -207,7 +234,7 @@ bool CSungNoteDetector::TrySwinging(double now, SNote& note) const {
         median = MedianOf(CentsOf(first, m_recent.end()));
         auto beyond = std::find_if(std::make_reverse_iterator(m_recent.end()),
                                    std::make_reverse_iterator(first), [&](const SFrame& f) {
-                                       return std::abs(f.cents - median) > m_options.reachCents;
+                                       return std::abs(f.cents - median) > reach;
                                    });
         if (beyond == std::make_reverse_iterator(first))
             break;
@@ -218,25 +245,15 @@ bool CSungNoteDetector::TrySwinging(double now, SNote& note) const {
     if (first->time > now - m_options.holdTime + kTimeSlack)
         return false;
     if (std::any_of(first, m_recent.end(), [&](const SFrame& f) {
-            return std::abs(f.cents - median) > m_options.reachCents;
+            return std::abs(f.cents - median) > reach;
         }))
         return false;
-    if (Crossings(first, m_recent.end(), median) < 2)
+    const std::optional<double> swing = SwingCentre(first, m_recent.end());
+    if (!swing)
         return false;
-    const auto [low, high] = std::minmax_element(
-        first, m_recent.end(), [](const SFrame& a, const SFrame& b) { return a.cents < b.cents; });
-    double centre = (low->cents + high->cents) / 2.0;
     note.cents = CentsOf(first, m_recent.end());
-    if (m_options.carnatic) {
-        std::vector<double> dwelling;
-        for (double c : note.cents)
-            if (std::abs(c - centre) <= m_options.steadyCents)
-                dwelling.push_back(c);
-        if (!dwelling.empty())
-            centre = MedianOf(dwelling);
-    }
     note.note.start = first->time;
-    note.note.pitch = centre / 100.0;
+    note.note.pitch = *swing / 100.0;
     return true;
 }
 

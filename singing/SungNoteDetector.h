@@ -8,15 +8,15 @@
 //   median, and the pitch does not drift (the medians of the span's first and last thirds
 //   agree), so a glide, however slow, is never steady for long;
 // - swinging: vibrato or a gamaka, whose swing (up to the reach either side) would break the
-//   steady window. The frames within the reach of their median cross it twice or more (a
-//   glide crosses it at most once): the centre is the midpoint of the swing's extremes, which
-//   half a cycle of vibrato barely biases (a median would). In Carnatic mode the turning points
-//   are ornament: the svara is the median of the frames that dwell near the centre.
+//   steady window. Once the frames within the reach of their median have turned both ways (a
+//   peak and a trough; a glide has an extreme at an end) the centre is the midpoint of the
+//   swing's extremes, which a part cycle does not bias as it would a median.
 // A note goes on while frames stay within the reach of its median; frames that stray for
 // longer than a short grace (a crack, an octave slip of the tracker) end it, and so does a
 // gap of unvoiced frames longer than the unvoiced grace (a consonant inside a held vowel does
-// not split it). Its final pitch is the median of all its frames (in Carnatic mode of those
-// near that median).
+// not split it). Its final pitch is the median of all its frames; in Carnatic mode the
+// turning points of gamakas are ornament, so it is the median of the frames that dwell near
+// the middle of the note's range, the svara's stable parts.
 
 #include "singing/SungNote.h"
 #include "voice/PitchFrame.h"
