@@ -16,6 +16,10 @@ constexpr double kMemory = 1.0;
 // A turn of the pitch counts once it has come back this far, so jitter around a held pitch
 // does not look like a swing.
 constexpr double kTurnCents = 10.0;
+// A held part of a Carnatic svara stays within this band of its first frame for at least the
+// run's length; the peak of a gamaka slower than 3 Hz and ±60 cents stays in it under 90 ms.
+constexpr double kStableBandCents = 20.0;
+constexpr double kStableRun = 0.100;
 
 double MedianOf(std::vector<double> values) {
     if (values.empty())
@@ -121,9 +125,9 @@ std::vector<SSungNoteEvent> CSungNoteDetector::Feed(const voice::SPitchFrame& fr
         // reported stands for it.
         const double centre = now - m_note->note.start < kSwingSpan
                                   ? m_note->note.pitch * 100.0
-                                  : MedianOf(m_note->cents);
+                                  : MedianOf(CentsOf(m_note->frames.begin(), m_note->frames.end()));
         if (std::abs(cents - centre) <= m_options.reachCents) {
-            m_note->cents.push_back(cents);
+            m_note->frames.push_back({now, cents});
             m_note->lastTime = now;
             m_note->straySince.reset();
             m_recent.clear();
@@ -159,25 +163,30 @@ void CSungNoteDetector::EndNote(std::vector<SSungNoteEvent>& events) {
         return;
     SSungNote note = m_note->note;
     note.duration = m_note->lastTime - note.start;
-    note.pitch = FinalPitch(m_note->cents) / 100.0;
+    note.pitch = FinalPitch(m_note->frames) / 100.0;
     events.push_back({SungNoteChange::Ended, note});
     m_note.reset();
 }
 
-double CSungNoteDetector::FinalPitch(const std::vector<double>& cents) const {
-    if (!m_options.carnatic || cents.empty())
-        return MedianOf(cents);
-    // The middle of the swing (its extremes less the odd stray frame), then the frames that
-    // dwell near it: the turning points of a gamaka are ornament.
-    std::vector<double> sorted = cents;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t edge = sorted.size() / 20;
-    const double middle = (sorted[edge] + sorted[sorted.size() - 1 - edge]) / 2.0;
-    std::vector<double> dwelling;
-    for (double c : cents)
-        if (std::abs(c - middle) <= m_options.steadyCents)
-            dwelling.push_back(c);
-    return dwelling.empty() ? middle : MedianOf(dwelling);
+double CSungNoteDetector::FinalPitch(const std::vector<SFrame>& frames) const {
+    const double median = MedianOf(CentsOf(frames.begin(), frames.end()));
+    if (!m_options.carnatic)
+        return median;
+    // The svara's stable parts: runs that stay within a narrow band long enough to be held.
+    // A gamaka's turning points pass through such a band too fast to count, so they are
+    // ornament; a gamaka with no held part is judged by its median.
+    std::vector<double> stable;
+    for (std::size_t begin = 0; begin < frames.size();) {
+        std::size_t end = begin + 1;
+        while (end < frames.size() &&
+               std::abs(frames[end].cents - frames[begin].cents) <= kStableBandCents)
+            ++end;
+        if (frames[end - 1].time - frames[begin].time >= kStableRun - kTimeSlack)
+            for (std::size_t i = begin; i < end; ++i)
+                stable.push_back(frames[i].cents);
+        begin = end;
+    }
+    return stable.empty() ? median : MedianOf(stable);
 }
 
 void CSungNoteDetector::TryToStart(std::vector<SSungNoteEvent>& events, double now) {
@@ -216,9 +225,9 @@ bool CSungNoteDetector::TrySteady(double now, SNote& note) const {
     while (first != m_recent.begin() &&
            std::abs(std::prev(first)->cents - median) <= m_options.steadyCents)
         --first;
-    note.cents = CentsOf(first, m_recent.end());
+    note.frames.assign(first, m_recent.end());
     note.note.start = first->time;
-    note.note.pitch = MedianOf(note.cents) / 100.0;
+    note.note.pitch = MedianOf(CentsOf(first, m_recent.end())) / 100.0;
     return true;
 }
 
@@ -251,7 +260,7 @@ bool CSungNoteDetector::TrySwinging(double now, SNote& note) const {
     const std::optional<double> swing = SwingCentre(first, m_recent.end());
     if (!swing)
         return false;
-    note.cents = CentsOf(first, m_recent.end());
+    note.frames.assign(first, m_recent.end());
     note.note.start = first->time;
     note.note.pitch = *swing / 100.0;
     return true;

@@ -15,8 +15,8 @@
 // longer than a short grace (a crack, an octave slip of the tracker) end it, and so does a
 // gap of unvoiced frames longer than the unvoiced grace (a consonant inside a held vowel does
 // not split it). Its final pitch is the median of all its frames; in Carnatic mode the
-// turning points of gamakas are ornament, so it is the median of the frames that dwell near
-// the middle of the note's range, the svara's stable parts.
+// turning points of gamakas are ornament, so it is the median of the svara's stable parts
+// (runs held within a narrow band), when it has any.
 
 #include "singing/SungNote.h"
 #include "voice/PitchFrame.h"
@@ -61,7 +61,7 @@ private:
     };
     struct SNote {
         SSungNote note;
-        std::vector<double> cents;
+        std::vector<SFrame> frames;
         double lastTime = 0.0;
         std::optional<double> straySince;
     };
@@ -70,7 +70,7 @@ private:
     void TryToStart(std::vector<SSungNoteEvent>& events, double now);
     bool TrySteady(double now, SNote& note) const;
     bool TrySwinging(double now, SNote& note) const;
-    double FinalPitch(const std::vector<double>& cents) const;
+    double FinalPitch(const std::vector<SFrame>& frames) const;
 
     SDetectorOptions m_options;
     std::deque<SFrame> m_recent; // voiced frames not yet in a note, the last second at most

@@ -119,6 +119,16 @@ std::vector<SCase> Cases() {
              t.Hold(64.0, 0.3).Vibrato(64.0, 60.0, 4.0, 0.75).Hold(64.0, 0.3);
              return std::vector<SExpected>{{64.0, start}};
          }},
+        // An oscillation up from a held svara and back (a kampita): the held parts are the
+        // svara, the peaks ornament.
+        {"GamakaAboveHeldSvara", true,
+         [](CFrameTrack& t) {
+             const double start = t.Now();
+             t.Hold(64.0, 0.2)
+                 .Curve(0.8, [](double s) { return 64.0 + 0.6 * std::abs(std::sin(kTwoPi * 3.0 * s)); })
+                 .Hold(64.0, 0.2);
+             return std::vector<SExpected>{{64.0, start}};
+         }},
         {"TooShortForANote", false,
          [](CFrameTrack& t) {
              t.Hold(65.0, 0.13).Unvoiced(0.2).Glide(60.0, 66.0, 0.4);
@@ -175,6 +185,8 @@ TEST_P(SungNoteDetection, FindsTheNotesSung) {
         // (A glide's last few cents may count to the stable part.)
         EXPECT_GE(reported.reportTime - reported.start, options.holdTime - 1e-6);
         EXPECT_LE(reported.reportTime - expected[i].stableStart, 0.250);
+        // The stable part starts where it was sung so, not far back in a glide before it.
+        EXPECT_NEAR(reported.start, expected[i].stableStart, 0.04);
         EXPECT_NEAR(reported.duration, reported.reportTime - reported.start, 1e-9);
         EXPECT_EQ(ended.start, reported.start);
         EXPECT_GT(ended.duration, reported.duration);
