@@ -129,6 +129,14 @@ std::vector<SCase> Cases() {
                  .Hold(64.0, 0.2);
              return std::vector<SExpected>{{64.0, start}};
          }},
+        // A wobble at the onset is no part of the stable part that follows it.
+        {"UnsteadyOnset", false,
+         [](CFrameTrack& t) {
+             t.Hold(60.0, 0.05).Hold(60.6, 0.05);
+             const double start = t.Now();
+             t.Hold(60.0, 0.5);
+             return std::vector<SExpected>{{60.0, start}};
+         }},
         {"TooShortForANote", false,
          [](CFrameTrack& t) {
              t.Hold(65.0, 0.13).Unvoiced(0.2).Glide(60.0, 66.0, 0.4);
