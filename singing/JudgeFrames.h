@@ -17,8 +17,8 @@ namespace singing {
 struct SFrameRun {
     SDetectorOptions detector;
     SJudgeOptions judge;
-    std::vector<int> question;    // the notes asked
-    std::optional<int> droneSa;   // the drone sounding, if any
+    std::vector<int> question;  // the notes asked
+    std::optional<int> droneSa; // the drone sounding, if any
     struct SPlayback {
         double start;
         double end;
@@ -27,10 +27,10 @@ struct SFrameRun {
 };
 
 struct STimedVerdict {
-    SSungNote reported;  // as told when it held long enough
-    SVerdict verdict;    // of the reported pitch
-    double delay = 0.0;  // from its stable part's start to the report, seconds
-    SSungNote ended;     // its final pitch and duration (the end of input ends it)
+    SSungNote reported; // as told when it held long enough
+    SVerdict verdict;   // of the reported pitch
+    double delay = 0.0; // from its stable part's start to the report, seconds
+    SSungNote ended;    // its final pitch and duration (the end of input ends it)
 };
 
 std::vector<STimedVerdict> JudgeFrames(std::span<const voice::SPitchFrame> frames,

@@ -35,6 +35,10 @@ void CListenGate::SetDrone(std::optional<int> sa) {
     m_droneSa = sa;
 }
 
+void CListenGate::ForgetLeak() {
+    m_leaks.clear();
+}
+
 void CListenGate::SetLeakCeiling(double levelDb, double time) {
     m_leaks.clear();
     m_leaks.push_back({time, levelDb});

@@ -15,6 +15,9 @@
 // swells on Sa is not learnt as leak. A frame of any other pitch is the voice: the drone has
 // no such partial strong enough to be tracked over the voice. A frame heard at the voice's
 // level that the drone cannot explain is never dropped.
+// What it cannot know: the first drone-like frame after the drone starts (or its level is
+// forgotten) is taken for leak, so the drone should sound a moment before the learner sings
+// Sa or Pa (it does: it starts with the quiz and sounds under the first question).
 
 #include "voice/PitchFrame.h"
 
@@ -49,6 +52,9 @@ public:
     // The drone's Sa (pitch class, 0 = C), or nothing when it is silent. A new Sa or a
     // silence forgets the leak's level.
     void SetDrone(std::optional<int> sa);
+    // The drone's loudness changed: its leak is learnt afresh. (Until then a louder drone
+    // would stand above the old level as the voice does.)
+    void ForgetLeak();
     // A known leak level (from a measurement); otherwise it is learnt from the frames.
     void SetLeakCeiling(double levelDb, double time);
 

@@ -241,10 +241,9 @@ bool CSungNoteDetector::TrySwinging(double now, SNote& note) const {
     // them and look again, since they pulled the median their way.
     for (int pass = 0; pass < 3; ++pass) {
         median = MedianOf(CentsOf(first, m_recent.end()));
-        auto beyond = std::find_if(std::make_reverse_iterator(m_recent.end()),
-                                   std::make_reverse_iterator(first), [&](const SFrame& f) {
-                                       return std::abs(f.cents - median) > reach;
-                                   });
+        auto beyond = std::find_if(
+            std::make_reverse_iterator(m_recent.end()), std::make_reverse_iterator(first),
+            [&](const SFrame& f) { return std::abs(f.cents - median) > reach; });
         if (beyond == std::make_reverse_iterator(first))
             break;
         first = beyond.base();
@@ -253,9 +252,8 @@ bool CSungNoteDetector::TrySwinging(double now, SNote& note) const {
     }
     if (first->time > now - m_options.holdTime + kTimeSlack)
         return false;
-    if (std::any_of(first, m_recent.end(), [&](const SFrame& f) {
-            return std::abs(f.cents - median) > reach;
-        }))
+    if (std::any_of(first, m_recent.end(),
+                    [&](const SFrame& f) { return std::abs(f.cents - median) > reach; }))
         return false;
     const std::optional<double> swing = SwingCentre(first, m_recent.end());
     if (!swing)

@@ -28,10 +28,10 @@
 namespace singing {
 
 struct SDetectorOptions {
-    double holdTime = 0.150;      // seconds of stable pitch that make a note
-    double steadyCents = 35.0;    // half the window of a steady note
-    double driftCents = 15.0;     // how far a steady note's pitch may move in two thirds of the hold
-    double reachCents = 75.0;     // how far vibrato or a gamaka may swing from the centre
+    double holdTime = 0.150;   // seconds of stable pitch that make a note
+    double steadyCents = 35.0; // half the window of a steady note
+    double driftCents = 15.0;  // how far a steady note's pitch may move in two thirds of the hold
+    double reachCents = 75.0;  // how far vibrato or a gamaka may swing from the centre
     double unvoicedGrace = 0.080; // an unvoiced gap this long or shorter keeps the note
     double strayGrace = 0.050;    // frames beyond the reach this long or shorter keep it too
     double minConfidence = 0.0;   // frames the tracker is less sure of count as unvoiced

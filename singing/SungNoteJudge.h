@@ -26,8 +26,8 @@ struct SVerdict {
     int sungNote = 0;    // the nearest note where it was sung
     int offsetCents = 0; // from the note's pitch in the tuning; below 0 is flat
     bool inTune = false;
-    std::string text;    // "G[3], 38 cents flat"
-    std::string spoken;  // the same for speech: "G 3, 38 cents flat"
+    std::string text;   // "G[3], 38 cents flat"
+    std::string spoken; // the same for speech: "G 3, 38 cents flat"
 };
 
 class CSungNoteJudge {

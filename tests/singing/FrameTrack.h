@@ -34,14 +34,15 @@ public:
         return *this;
     }
     CFrameTrack& Hold(double pitch, double seconds, double levelDb = -20.0) {
-        return Curve(seconds, [pitch](double) { return pitch; }, levelDb);
+        return Curve(
+            seconds, [pitch](double) { return pitch; }, levelDb);
     }
     // depth: cents either side of the centre; phase in radians.
     CFrameTrack& Vibrato(double centre, double depthCents, double rateHz, double seconds,
                          double phase = 0.0) {
         return Curve(seconds, [=](double t) {
-            return centre + depthCents / 100.0 *
-                                std::sin(2.0 * std::numbers::pi * rateHz * t + phase);
+            return centre +
+                   depthCents / 100.0 * std::sin(2.0 * std::numbers::pi * rateHz * t + phase);
         });
     }
     CFrameTrack& Glide(double from, double to, double seconds) {

@@ -93,19 +93,18 @@ TEST_P(DroneLeak, OnlyTheVoiceIsHeard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, DroneLeak,
-    testing::Values(
-        SDroneCase{"SaAtLeakLevel", 0, 60.0, -40.0, Hearing::DroneLeak},
-        SDroneCase{"UpperSaAtLeakLevel", 0, 72.0, -41.0, Hearing::DroneLeak},
-        SDroneCase{"PaAtLeakLevel", 0, 55.0, -42.0, Hearing::DroneLeak},
-        SDroneCase{"JustPaAtLeakLevel", 0, 55.02, -42.0, Hearing::DroneLeak},
-        SDroneCase{"SaJustUnderTheMargin", 0, 60.0, -34.5, Hearing::DroneLeak},
-        SDroneCase{"SaSungOverTheDrone", 0, 60.0, -33.5, Hearing::Voice},
-        SDroneCase{"SaSungLoud", 0, 48.0, -20.0, Hearing::Voice},
-        SDroneCase{"GaAtLeakLevel", 0, 64.0, -40.0, Hearing::Voice},
-        SDroneCase{"SaHalfASemitoneSharp", 0, 60.5, -40.0, Hearing::Voice},
-        SDroneCase{"SaOnDAtLeakLevel", 2, 62.0, -40.0, Hearing::DroneLeak},
-        SDroneCase{"COnSaDAtLeakLevel", 2, 60.0, -40.0, Hearing::Voice},
-        SDroneCase{"NoDroneSaSoft", std::nullopt, 60.0, -40.0, Hearing::Voice}),
+    testing::Values(SDroneCase{"SaAtLeakLevel", 0, 60.0, -40.0, Hearing::DroneLeak},
+                    SDroneCase{"UpperSaAtLeakLevel", 0, 72.0, -41.0, Hearing::DroneLeak},
+                    SDroneCase{"PaAtLeakLevel", 0, 55.0, -42.0, Hearing::DroneLeak},
+                    SDroneCase{"JustPaAtLeakLevel", 0, 55.02, -42.0, Hearing::DroneLeak},
+                    SDroneCase{"SaJustUnderTheMargin", 0, 60.0, -34.5, Hearing::DroneLeak},
+                    SDroneCase{"SaSungOverTheDrone", 0, 60.0, -33.5, Hearing::Voice},
+                    SDroneCase{"SaSungLoud", 0, 48.0, -20.0, Hearing::Voice},
+                    SDroneCase{"GaAtLeakLevel", 0, 64.0, -40.0, Hearing::Voice},
+                    SDroneCase{"SaHalfASemitoneSharp", 0, 60.5, -40.0, Hearing::Voice},
+                    SDroneCase{"SaOnDAtLeakLevel", 2, 62.0, -40.0, Hearing::DroneLeak},
+                    SDroneCase{"COnSaDAtLeakLevel", 2, 60.0, -40.0, Hearing::Voice},
+                    SDroneCase{"NoDroneSaSoft", std::nullopt, 60.0, -40.0, Hearing::Voice}),
     [](const auto& info) { return info.param.name; });
 
 // A voice that swells on Sa from the leak's level is not learnt as leak: the ceiling climbs
@@ -136,6 +135,12 @@ TEST(ListenGate, LeakLevelIsForgotten) {
     EXPECT_EQ(gate.Hear(At(3.61, 60.0, -18.0)), Hearing::DroneLeak);
     gate.SetDrone(2);
     EXPECT_FALSE(gate.LeakCeiling().has_value());
+    // A drone turned up is learnt afresh once told: its louder leak is not the voice.
+    gate.Hear(At(4.0, 62.0, -40.0));
+    EXPECT_EQ(gate.Hear(At(4.01, 62.0, -22.0)), Hearing::Voice);
+    gate.ForgetLeak();
+    EXPECT_EQ(gate.Hear(At(4.02, 62.0, -22.0)), Hearing::DroneLeak);
+    EXPECT_EQ(gate.Hear(At(4.03, 62.0, -23.0)), Hearing::DroneLeak);
 }
 
 // Whole tracks through the gate and the detector: the drone alone makes no note; the voice
@@ -147,10 +152,10 @@ TEST(ListenGate, DroneAloneMakesNoNoteTheVoiceOverItDoes) {
         double voiceLevelDb;
         std::size_t notes;
     };
-    for (const STrackCase& c : {STrackCase{"DroneAlone", 60.0, -40.0, 0},
-                                STrackCase{"SaOverTheDrone", 60.0, -25.0, 1},
-                                STrackCase{"GaOverTheDrone", 64.0, -40.0, 1},
-                                STrackCase{"PaOverTheDrone", 67.0, -24.0, 1}}) {
+    for (const STrackCase& c :
+         {STrackCase{"DroneAlone", 60.0, -40.0, 0}, STrackCase{"SaOverTheDrone", 60.0, -25.0, 1},
+          STrackCase{"GaOverTheDrone", 64.0, -40.0, 1},
+          STrackCase{"PaOverTheDrone", 67.0, -24.0, 1}}) {
         SCOPED_TRACE(c.name);
         CListenGate gate;
         gate.SetDrone(0);

@@ -74,7 +74,8 @@ std::vector<SCase> Cases() {
              const double start = t.Now();
              // +-10 cents of wobble at an uneven rate: a real voice is never a sine.
              t.Curve(1.0, [](double s) {
-                 return 67.0 + 0.06 * std::sin(kTwoPi * 11.0 * s) + 0.04 * std::sin(kTwoPi * 3.7 * s);
+                 return 67.0 + 0.06 * std::sin(kTwoPi * 11.0 * s) +
+                        0.04 * std::sin(kTwoPi * 3.7 * s);
              });
              return std::vector<SExpected>{{67.0, start}};
          }},
@@ -125,7 +126,8 @@ std::vector<SCase> Cases() {
          [](CFrameTrack& t) {
              const double start = t.Now();
              t.Hold(64.0, 0.2)
-                 .Curve(0.8, [](double s) { return 64.0 + 0.6 * std::abs(std::sin(kTwoPi * 3.0 * s)); })
+                 .Curve(0.8,
+                        [](double s) { return 64.0 + 0.6 * std::abs(std::sin(kTwoPi * 3.0 * s)); })
                  .Hold(64.0, 0.2);
              return std::vector<SExpected>{{64.0, start}};
          }},
@@ -148,18 +150,18 @@ std::vector<SCase> Cases() {
         for (double depth : {30.0, 60.0})
             for (int quarter = 0; quarter < 4; ++quarter)
                 for (bool carnatic : {false, true}) {
-                    cases.push_back(
-                        {std::string(carnatic ? "Gamaka" : "Vibrato") +
-                             std::to_string(int(rate * 10)) + "tenthsHz" +
-                             std::to_string(int(depth)) + "cents" + std::to_string(quarter) +
-                             "quarters",
-                         carnatic, [=](CFrameTrack& t) {
-                             const double start = t.Now();
-                             t.Vibrato(69.0, depth, rate, 1.2, kTwoPi * quarter / 4.0);
-                             // Half a cycle of swing biases the centre a little at first;
-                             // over the whole note (not a whole number of cycles) less.
-                             return std::vector<SExpected>{{69.0, start, 12.0, 6.0}};
-                         }});
+                    cases.push_back({std::string(carnatic ? "Gamaka" : "Vibrato") +
+                                         std::to_string(int(rate * 10)) + "tenthsHz" +
+                                         std::to_string(int(depth)) + "cents" +
+                                         std::to_string(quarter) + "quarters",
+                                     carnatic, [=](CFrameTrack& t) {
+                                         const double start = t.Now();
+                                         t.Vibrato(69.0, depth, rate, 1.2, kTwoPi * quarter / 4.0);
+                                         // Half a cycle of swing biases the centre a little at
+                                         // first; over the whole note (not a whole number of
+                                         // cycles) less.
+                                         return std::vector<SExpected>{{69.0, start, 12.0, 6.0}};
+                                     }});
                 }
     // Glides of every speed a voice slides at, alone: none is a note.
     for (double centsPerSecond : {200.0, 400.0, 800.0, 1600.0})

@@ -64,15 +64,33 @@ std::vector<SJudgeCase> JudgeCases() {
         {"EqualThirdInJust", 64.0, With(10, false, 0), kCMajorTriad, 64, 14, false,
          "E[3], 14 cents sharp"},
         {"JustPaOnSaD", 69.0196, With(10, false, 2), {69}, 69, 0, true, "A[3], in tune"},
-        {"JustNiOnSaDInCarnatic", 73.0 - 0.1173, With(10, false, 2, {Naming::Carnatic, 2}),
-         {73}, 73, 0, true, "N3[3], in tune"},
-        {"JustGapWiderThanFifty", 71.43, With(50, false, 0), {72}, 71, 55, false,
+        {"JustNiOnSaDInCarnatic",
+         73.0 - 0.1173,
+         With(10, false, 2, {Naming::Carnatic, 2}),
+         {73},
+         73,
+         0,
+         true,
+         "N3[3], in tune"},
+        {"JustGapWiderThanFifty",
+         71.43,
+         With(50, false, 0),
+         {72},
+         71,
+         55,
+         false,
          "B[3], 55 cents sharp"},
         // Carnatic names count from Sa, octaves too.
-        {"CarnaticPaOnSaC", 67.2, With(30, false, {}, {Naming::Carnatic, 0}), kCMajorTriad, 67,
-         20, true, "P[3], 20 cents sharp"},
-        {"CarnaticSaOnDBelow", 49.7, With(30, true, {}, {Naming::Carnatic, 2}), {62}, 50, -30,
-         true, "S[2], 30 cents flat"},
+        {"CarnaticPaOnSaC", 67.2, With(30, false, {}, {Naming::Carnatic, 0}), kCMajorTriad, 67, 20,
+         true, "P[3], 20 cents sharp"},
+        {"CarnaticSaOnDBelow",
+         49.7,
+         With(30, true, {}, {Naming::Carnatic, 2}),
+         {62},
+         50,
+         -30,
+         true,
+         "S[2], 30 cents flat"},
     };
     // Each tolerance's edge, either way: the offset in whole cents decides, and a tolerance
     // not on offer falls back to 30.
@@ -83,11 +101,20 @@ std::vector<SJudgeCase> JudgeCases() {
             const std::string side = sign > 0 ? "Sharp" : "Flat";
             const std::string word = sign > 0 ? " cents sharp" : " cents flat";
             cases.push_back({"Edge" + std::to_string(tolerance) + side + "In",
-                             62.0 + sign * (effective + 0.4) / 100.0, With(tolerance), {62}, 62,
-                             sign * effective, true, "D[3], " + std::to_string(effective) + word});
+                             62.0 + sign * (effective + 0.4) / 100.0,
+                             With(tolerance),
+                             {62},
+                             62,
+                             sign * effective,
+                             true,
+                             "D[3], " + std::to_string(effective) + word});
             cases.push_back({"Edge" + std::to_string(tolerance) + side + "Out",
-                             62.0 + sign * (effective + 0.6) / 100.0, With(tolerance), {62}, 62,
-                             sign * (effective + 1), false,
+                             62.0 + sign * (effective + 0.6) / 100.0,
+                             With(tolerance),
+                             {62},
+                             62,
+                             sign * (effective + 1),
+                             false,
                              "D[3], " + std::to_string(effective + 1) + word});
         }
     }
@@ -111,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Pitches, SungNoteJudging, testing::ValuesIn(JudgeCases(
 TEST(SungNoteJudge, SpeaksTheVerdictInWords) {
     const SVerdict western = CSungNoteJudge(With(30)).Judge(66.62, kCMajorTriad);
     EXPECT_EQ(western.spoken, "G 3, 38 cents flat");
-    const SVerdict carnatic =
-        CSungNoteJudge(With(30, false, {}, {Naming::Carnatic, 0})).Judge(61.9, std::vector<int>{62});
+    const SVerdict carnatic = CSungNoteJudge(With(30, false, {}, {Naming::Carnatic, 0}))
+                                  .Judge(61.9, std::vector<int>{62});
     EXPECT_EQ(carnatic.spoken, "Ree 2, 3, 10 cents flat");
 }
 
