@@ -11,7 +11,11 @@
 //   steady window. Once the frames within the reach of their median have turned both ways (a
 //   peak and a trough; a glide has an extreme at an end) the centre is the midpoint of the
 //   swing's extremes, which a part cycle does not bias as it would a median.
-// A note goes on while frames stay within the reach of its median; frames that stray for
+// The steady window, ±35 cents, holds a voice's own wobble (10 to 20 cents) with room to spare
+// and stays under a quarter tone, so no two notes a semitone apart share it; a 60-cent blip at
+// an onset is left out of the stable part after it.
+// A note goes on while frames stay within the reach of its centre (the pitch reported, then,
+// once it has lasted a few cycles of any swing, the median of its frames); frames that stray for
 // longer than a short grace (a crack, an octave slip of the tracker) end it, and so does a
 // gap of unvoiced frames longer than the unvoiced grace (a consonant inside a held vowel does
 // not split it). Its final pitch is the median of all its frames; in Carnatic mode the
