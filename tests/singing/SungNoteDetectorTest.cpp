@@ -268,3 +268,32 @@ TEST(SungNoteDetector, IgnoresFramesOutOfOrderAndGarbage) {
 }
 
 } // namespace
+
+namespace {
+
+// Frames the tracker is unsure of count as unvoiced when a floor is set, so a pitch it only
+// guesses at never makes a note.
+TEST(SungNoteDetector, FramesBelowTheConfidenceFloorAreUnvoiced) {
+    struct SFloor {
+        double floor;
+        double confidence;
+        std::size_t notes;
+    };
+    for (const SFloor c : {SFloor{0.0, 0.2, 1}, SFloor{0.5, 0.2, 0}, SFloor{0.5, 0.6, 1}}) {
+        SCOPED_TRACE(std::to_string(c.floor) + " " + std::to_string(c.confidence));
+        SDetectorOptions options;
+        options.minConfidence = c.floor;
+        CSungNoteDetector detector(options);
+        std::size_t notes = 0;
+        CFrameTrack track;
+        track.Hold(60.0, 0.5);
+        for (voice::SPitchFrame frame : track.Frames()) {
+            frame.confidence = c.confidence;
+            for (const auto& e : detector.Feed(frame))
+                notes += e.change == SungNoteChange::Reported;
+        }
+        EXPECT_EQ(notes, c.notes);
+    }
+}
+
+} // namespace
