@@ -9,7 +9,10 @@
 //   median_delay_ms, max_delay_ms: from each stable part's start to its verdict (a glide's
 //                         last cents within the steady window count to the stable part, so
 //                         the delay may fall below the hold time)
-// Measured on a shared 2-core machine (load about 8): see the report of the change that added it.
+// Measured on a shared 2-core machine (load about 8), RelWithDebInfo: 2.4 to 2.9 ms of CPU for
+// the 60 s (under 50 us a second of audio, well under 0.01 % of a core); 45 of 45 verdicts
+// right; delay median 128 ms, longest 255 ms (vibrato at 5.5 Hz entered at its worst phase:
+// a swing is a note only once it has turned both ways).
 #include "singing/JudgeFrames.h"
 
 #include <benchmark/benchmark.h>
