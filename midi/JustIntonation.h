@@ -2,30 +2,18 @@
 // Just intonation above a Sa: the twelve svaras' ratios, and the offset in cents from equal
 // temperament that each pitch class gets when the scale is built on a given Sa.
 
+#include "music/JustRatios.h"
+
 #include <array>
 
 namespace midi {
 
 class CJustIntonation {
 public:
-    struct SRatio {
-        int numerator;
-        int denominator;
-    };
+    using SRatio = music::SJustRatio;
 
     // S R1 R2 G2 G3 M1 M2 P D1 D2 N2 N3: the ratio of the svara k semitones above Sa.
-    static constexpr std::array<SRatio, 12> kRatios{{{1, 1},
-                                                     {16, 15},
-                                                     {9, 8},
-                                                     {6, 5},
-                                                     {5, 4},
-                                                     {4, 3},
-                                                     {45, 32},
-                                                     {3, 2},
-                                                     {8, 5},
-                                                     {5, 3},
-                                                     {9, 5},
-                                                     {15, 8}}};
+    static constexpr std::array<SRatio, 12> kRatios = music::kJustRatios;
 
     // Cents from equal temperament of each pitch class (0 = C) when Sa is pitch class sa
     // (taken modulo 12): Sa keeps its equal-tempered pitch, the svara k semitones above it
