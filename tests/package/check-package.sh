@@ -2,9 +2,11 @@
 # Makes the Debian package from the build with CPack, into a folder of its own, and judges it
 # without installing it: its control fields (dpkg-deb --info), its files (--contents), lintian,
 # and the program extracted from it (dpkg-deb -x) starting offscreen.
-#   check-package.sh BUILD_DIR CPACK VERSION APP_ID "ICON_SIZES"
+#   check-package.sh BUILD_DIR CPACK VERSION APP_ID ICON_SIZE...
 set -euo pipefail
-build=$1 cpack=$2 version=$3 app_id=$4 icon_sizes=$5
+build=$1 cpack=$2 version=$3 app_id=$4
+shift 4
+icon_sizes=("$@")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/harmovo-package-test.XXXXXX")
 app=
@@ -35,14 +37,19 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 echo "Recommends: $(field Recommends)"
+# The package names Depends mentions, one a line, versions dropped.
+depended=$(sed 's/([^)]*)//g; s/[,|]/\n/g' <<<"$depends" | awk 'NF {print $1}')
+requires() { grep -Fxq "$1" <<<"$depended" || fail "Depends lacks $1 ($2): $depends"; }
 # Computed from the libraries it links (dpkg-shlibdeps), not only the ones typed in.
-for library in libc6 libstdc++6 libqt6widgets6 libqt6sql6 libfluidsynth3 librtmidi6; do
-    grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
+for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6sql6 librtmidi6; do
+    requires "$library" "a library it links"
 done
-# What it opens at run time: a SoundFont where the synthesizer looks, the SQLite driver.
+# What it opens at run time: FluidSynth, a SoundFont where the synthesizer looks, the SQLite
+# driver.
+requires libfluidsynth3 "the built-in synthesizer's library, loaded when first used"
 grep -Fq "timgm6mb-soundfont | fluid-soundfont-gm" <<<"$depends" ||
     fail "Depends lacks the SoundFont: $depends"
-grep -Eq "(^|, )libqt6sql6-sqlite( |,|$)" <<<"$depends" || fail "Depends lacks Qt's SQLite driver"
+requires libqt6sql6-sqlite "Qt's SQLite driver, for the learning record"
 [ "$(field Recommends)" = fluid-soundfont-gm ] || fail "Recommends is '$(field Recommends)'"
 # Each clause names a real package: this machine built and tests with one of each, installed.
 IFS=',' read -ra clauses <<<"$depends"
@@ -75,7 +82,7 @@ expected=(
     "share/metainfo/$app_id.metainfo.xml"
     share/icons/hicolor/scalable/apps/harmovo.svg
 )
-for size in $icon_sizes; do
+for size in "${icon_sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/harmovo.png")
 done
 for path in "${expected[@]}"; do
@@ -87,7 +94,7 @@ strays=$(awk '{print $6}' "$work/contents" | grep -v '^\./$' | grep -v '^\./usr/
 
 # lintian: no error. Its warnings are printed for the log.
 status=0
-lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
 cat "$work/lintian.log"
 ! grep -q '^E: ' "$work/lintian.log" || fail "lintian reports errors"
 [ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "lintian failed to run (exit status $status)"
