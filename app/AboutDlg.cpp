@@ -3,7 +3,6 @@
 #include "AppResources.h"
 #include "ui_AboutDlg.h"
 
-
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::AboutDlg>()) {
     InitHarmovoResources();
     m_ui->setupUi(this);

@@ -58,9 +58,12 @@ TEST(Icon, TheProgramCarriesEveryRenderedSizeUnscaled) {
     for (int size : kIconSizes) {
         SCOPED_TRACE(size);
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
-        const QImage rendered = QImage(RenderedIcon(size)).convertToFormat(QImage::Format_ARGB32);
-        const QImage carried =
-            icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+        // Compared premultiplied, as a pixmap holds it: converting back would round.
+        const QImage rendered =
+            QImage(RenderedIcon(size)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage carried = icon.pixmap(QSize(size, size))
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(carried, rendered) << "the program's icon at this size is not the rendered one";
     }
 }
