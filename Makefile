@@ -2,6 +2,7 @@
 #   make run   installs what is missing, builds and starts the application
 #   make test  installs what is missing, builds and runs every test, plain and sanitized
 #              (AddressSanitizer with UBSan on all, ThreadSanitizer on the thread-heavy ones)
+#   make deb   builds the Debian package harmovo_<version>_amd64.deb in the build folder
 #   make bench the benchmarks: the Google Benchmark programs, then start-up, the cost at rest
 #              and note-to-sound measured from outside (bench-startup, bench-rest,
 #              bench-latency). Options: Harmovo's JACK port names in BENCH_PORTS, the rest in
@@ -12,7 +13,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS       ?= 2
 
-.PHONY: deps build run test test-plain test-asan test-tsan bench bench-micro bench-startup \
+.PHONY: deps build run deb test test-plain test-asan test-tsan bench bench-micro bench-startup \
 	bench-rest bench-latency clean
 
 deps:
@@ -24,6 +25,12 @@ build: deps
 
 run: build
 	./$(BUILD)/harmovo
+
+# Only the program: the package holds nothing of the tests or the benchmarks.
+deb: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS) --target harmovo harmovo_package_docs
+	cd $(BUILD) && cpack -G DEB
 
 test: test-plain test-asan test-tsan
 

@@ -32,7 +32,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QIcon>
 #include <QLayout>
 #include <QSettings>
 
@@ -74,7 +73,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
     // The Next Question link's place is narrower still than its text in that face.
     font.setStretch(QFont::Condensed);
     m_ui->nextQuestionLink->setFont(font);
-    setWindowIcon(QIcon(":/harmovo.png"));
+    setWindowIcon(HarmovoIcon());
     // A fixed window, as laid out in the form; the menu and status bar come on top.
     m_ui->centralWidget->setFixedSize(600, 408);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -17,6 +17,8 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     locales # the sources of the decimal-comma locale the tests build with localedef
     desktop-file-utils appstream # the tests validate the desktop entry and the AppStream metainfo
+    librsvg2-bin # the build renders the icon's bitmaps from its drawing (rsvg-convert)
+    dpkg-dev lintian # make deb computes the package's dependencies; a test judges the package
     # The end-to-end tests read the program as a screen reader does: a private D-Bus session, the
     # accessibility bus and registry, and Debian's Python bindings to them (run with /usr/bin/python3)
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0

@@ -189,6 +189,8 @@ TEST(AboutDlg, ShowsNameVersionNoticeAndIconAndEndsWithOk) {
     for (QLabel* label : labels)
         texts << label->text();
     EXPECT_TRUE(texts.contains("Harmovo, Version 1.0"));
+    // The version is the project's, the one the package and the metainfo carry.
+    EXPECT_TRUE(texts.contains("Harmovo, Version " HARMOVO_EXPECTED_VERSION));
     EXPECT_TRUE(texts.filter("2009").size() == 1);
     auto* icon = about.findChild<QLabel*>("iconLabel");
     ASSERT_NE(icon, nullptr);
