@@ -38,12 +38,13 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Orca's runs judge what a screen reader speaks, not memory: the plain pass runs them, and the
-# window's accessibility tests run here in-process under the sanitizers.
+# window's accessibility tests run here in-process under the sanitizers. The package is built
+# and checked from the plain build only: a sanitized program is not what a learner installs.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHARMOVO_SANITIZE=ON -DHARMOVO_BENCHMARKS=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-		ctest --output-on-failure -j$(JOBS) -LE orca
+		ctest --output-on-failure -j$(JOBS) -LE 'orca|package'
 
 # ThreadSanitizer over the thread-heavy tests only (the whole suite would take too long).
 test-tsan: deps
