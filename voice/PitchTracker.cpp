@@ -34,6 +34,13 @@ namespace {
 
 constexpr double kReferenceRate = 48000.0;
 
+double ValidRate(double sampleRate) {
+    if (!(sampleRate >= 8000.0 && sampleRate <= 384000.0))
+        throw std::runtime_error("The pitch tracker cannot work at a sample rate of " +
+                                 std::to_string(sampleRate) + " Hz.");
+    return sampleRate;
+}
+
 std::size_t ScaledSize(double sampleRate, std::size_t sizeAt48k) {
     const double wanted = double(sizeAt48k) * sampleRate / kReferenceRate;
     const double power = std::round(std::log2(std::max(wanted, 16.0)));
@@ -47,14 +54,11 @@ std::size_t CPitchTracker::ScaledFor(double sampleRate, std::size_t sizeAt48k) {
 }
 
 CPitchTracker::CPitchTracker(double sampleRate, Sink sink, const SPitchTrackerOptions& options)
-    : m_rate(sampleRate), m_options(options),
-      m_bufferSize(ScaledSize(sampleRate, options.bufferSize)),
-      m_hopSize(std::min(ScaledSize(sampleRate, options.hopSize), m_bufferSize)),
+    : m_rate(ValidRate(sampleRate)), m_options(options),
+      m_bufferSize(ScaledSize(m_rate, options.bufferSize)),
+      m_hopSize(std::min(ScaledSize(m_rate, options.hopSize), m_bufferSize)),
       m_sink(std::move(sink)), m_hopEnergy(m_bufferSize / m_hopSize, 0.0),
       m_filter(options, double(m_hopSize) / sampleRate) {
-    if (!(sampleRate >= 8000.0 && sampleRate <= 384000.0))
-        throw std::runtime_error("The pitch tracker cannot work at " +
-                                 std::to_string(sampleRate) + " Hz.");
     m_aubio = std::make_unique<SAubio>();
     const auto open = [&](EPitchMethod which) {
         const std::string method(PitchMethodName(which));
@@ -95,7 +99,13 @@ void CPitchTracker::Reset() {
 void CPitchTracker::Feed(const float* samples, std::size_t count) {
     while (count > 0) {
         const std::size_t take = std::min(count, m_hopSize - m_filled);
-        std::copy_n(samples, take, m_aubio->in->data + m_filled);
+        // Garbage from a device (NaN, infinities, overs) would poison the level's running sum
+        // and aubio's window for good: it becomes silence or full scale.
+        smpl_t* to = m_aubio->in->data + m_filled;
+        for (std::size_t i = 0; i < take; ++i) {
+            const float sample = samples[i];
+            to[i] = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+        }
         m_filled += take;
         samples += take;
         count -= take;

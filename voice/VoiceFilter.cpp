@@ -19,7 +19,7 @@ double ToHz(double semitones) {
 
 // How far from a whole octave a jump may be and still count as one: a voice that truly
 // moves by a seventh or a ninth is not folded.
-constexpr double kOctaveSlack = 1.0;
+constexpr double kOctaveSlack = 0.75;
 // The neighbourhood is stable when its frames lie within this span (a vibrato's ±60 cents
 // and a little glide fit in it).
 constexpr double kStableSpan = 3.0;
