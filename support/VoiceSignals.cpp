@@ -138,11 +138,20 @@ std::vector<float> CVoiceSignals::Render(const SVoiceItem& item, ETimbre timbre,
             value *= 0.5;
             break;
         }
-        case ETimbre::OctaveTrap:
-            for (std::size_t h = 0; h < kTrapHarmonics.size(); ++h)
-                value += kTrapHarmonics[h] * std::sin(kTwoPi * phase * double(h + 1));
+        case ETimbre::OctaveTrap: {
+            // The odd harmonics, already weak, all but vanish for 40 ms four times a second:
+            // then only the octave above is periodic enough for a method to see.
+            const double t = double(i) / rate;
+            const double cycle = std::fmod(t, 0.25);
+            const double dip = cycle < 0.04 ? std::sin(std::numbers::pi * cycle / 0.04) : 0.0;
+            const double odd = 1.0 - 0.97 * dip * dip;
+            for (std::size_t h = 0; h < kTrapHarmonics.size(); ++h) {
+                const double gain = h % 2 == 0 ? odd : 1.0; // h = 0 is the fundamental
+                value += gain * kTrapHarmonics[h] * std::sin(kTwoPi * phase * double(h + 1));
+            }
             value *= 0.45;
             break;
+        }
         }
         audio[i] = float(amplitude * envelope * value);
     }
