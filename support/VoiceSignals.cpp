@@ -102,8 +102,11 @@ std::vector<float> CVoiceSignals::Render(const SVoiceItem& item, ETimbre timbre,
     double envelope = 0.0;
     double phase = 0.0; // in cycles
     double hz = 220.0;
+    std::size_t noteStart = 0;
     for (std::size_t i = 0; i < audio.size(); ++i) {
         const bool voiced = item.truthHz[i] > 0.0f;
+        if (voiced && (i == 0 || item.truthHz[i - 1] <= 0.0f))
+            noteStart = i;
         if (voiced)
             hz = item.truthHz[i];
         envelope += edge * ((voiced ? 1.0 : 0.0) - envelope);
@@ -139,10 +142,12 @@ std::vector<float> CVoiceSignals::Render(const SVoiceItem& item, ETimbre timbre,
             break;
         }
         case ETimbre::OctaveTrap: {
-            // The odd harmonics, already weak, all but vanish for 40 ms four times a second:
-            // then only the octave above is periodic enough for a method to see.
-            const double t = double(i) / rate;
-            const double cycle = std::fmod(t, 0.25);
+            // The odd harmonics, already weak, all but vanish for 40 ms four times a second
+            // once the note is under way: then only the octave above is periodic enough for
+            // a method to see. (A slip in a note's very first frames has no neighbourhood to
+            // be told by, and is not what this item tries.)
+            const double t = double(i - noteStart) / rate - 0.15;
+            const double cycle = t < 0.0 ? 1.0 : std::fmod(t, 0.25);
             const double dip = cycle < 0.04 ? std::sin(std::numbers::pi * cycle / 0.04) : 0.0;
             const double odd = 1.0 - 0.97 * dip * dip;
             for (std::size_t h = 0; h < kTrapHarmonics.size(); ++h) {
