@@ -28,9 +28,10 @@ constexpr std::string_view PitchMethodName(EPitchMethod method) {
     return "yinfft";
 }
 
-// Whether aubio reports a confidence for the method (mcomb has none: always 0).
+// Whether aubio reports a confidence for the method that a gate can use: mcomb has none, and
+// aubio 0.4.9's yinfft always reports 0.
 constexpr bool HasConfidence(EPitchMethod method) {
-    return method != EPitchMethod::MComb;
+    return method != EPitchMethod::MComb && method != EPitchMethod::YinFft;
 }
 
 } // namespace voice

@@ -120,11 +120,13 @@ void CPitchTracker::AnalyseHop() {
     double energy = 0.0;
     for (std::size_t i = 0; i < m_hopSize; ++i)
         energy += double(m_aubio->in->data[i]) * double(m_aubio->in->data[i]);
-    m_windowEnergy += energy - m_hopEnergy[m_hopIndex];
     m_hopEnergy[m_hopIndex] = energy;
     m_hopIndex = (m_hopIndex + 1) % m_hopEnergy.size();
-    // A running sum drifts by rounding; it is never allowed under zero.
-    m_windowEnergy = std::max(m_windowEnergy, 0.0);
+    // Summed afresh (a handful of hops): a running sum would drift by rounding over an hour
+    // of listening, and silence would no longer read as silence.
+    m_windowEnergy = 0.0;
+    for (double hop : m_hopEnergy)
+        m_windowEnergy += hop;
 
     aubio_pitch_do(m_aubio->pitch, m_aubio->in, m_aubio->out);
     ++m_hops;

@@ -190,6 +190,13 @@ TEST(AboutDlg, ShowsNameVersionNoticeAndIconAndEndsWithOk) {
         texts << label->text();
     EXPECT_TRUE(texts.contains("Harmovo, Version 1.0"));
     EXPECT_TRUE(texts.filter("2009").size() == 1);
+    // The licence, whole: wrapped inside its label, not cut off at its edge.
+    auto* licence = about.findChild<QLabel*>("licenceLabel");
+    ASSERT_NE(licence, nullptr);
+    EXPECT_EQ(licence->text(),
+              "Licensed under the GNU General Public License, version 3 or later.");
+    EXPECT_LE(licence->heightForWidth(licence->width()), licence->height());
+    EXPECT_LE(licence->geometry().bottom(), about.findChild<QPushButton*>("okButton")->y());
     auto* icon = about.findChild<QLabel*>("iconLabel");
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->pixmap().isNull());
