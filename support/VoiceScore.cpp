@@ -9,7 +9,7 @@ namespace {
 constexpr double kOnsetSeconds = 0.03;
 // Frames whose window spans more than this are at a step between notes, not on one.
 constexpr double kStepCents = 100.0;
-constexpr int kProbes = 9; // truth read this many times across a window
+constexpr int kProbes = 9;        // truth read this many times across a window
 constexpr int kSettledFrames = 3; // a delay ends once the pitch holds this many frames
 
 double Rms(const std::vector<double>& values) {
@@ -102,7 +102,8 @@ SVoiceScore CVoiceScorer::Score(const SVoiceItem& item,
         if (std::fabs(cents) <= 25.0)
             ++score.within25;
         const double octaves = std::fabs(cents) / 1200.0;
-        if (std::round(octaves) >= 1.0 && std::fabs(octaves - std::round(octaves)) <= 100.0 / 1200.0)
+        if (std::round(octaves) >= 1.0 &&
+            std::fabs(octaves - std::round(octaves)) <= 100.0 / 1200.0)
             ++score.octaveErrors;
         for (std::size_t n = 0; n < item.notes.size(); ++n) {
             const SVoiceNote& note = item.notes[n];
@@ -134,8 +135,8 @@ SVoiceScore CVoiceScorer::Score(const SVoiceItem& item,
             if (frame.time > note.end)
                 break;
             const float truth = item.TruthAt(frame.time - 1e-6);
-            const bool right = frame.hz > 0.0 && truth > 0.0f &&
-                               std::fabs(Cents(frame.hz, truth)) <= 50.0;
+            const bool right =
+                frame.hz > 0.0 && truth > 0.0f && std::fabs(Cents(frame.hz, truth)) <= 50.0;
             if (!right) {
                 run = 0;
                 continue;

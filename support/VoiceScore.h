@@ -9,16 +9,16 @@
 #include <vector>
 
 struct SVoiceScore {
-    std::size_t scored = 0;       // frames whose window lies inside a note
-    std::size_t within50 = 0;     // of those, within 50 cents of the truth
+    std::size_t scored = 0;   // frames whose window lies inside a note
+    std::size_t within50 = 0; // of those, within 50 cents of the truth
     std::size_t within25 = 0;
-    std::size_t octaveErrors = 0; // an octave or two off (±100 cents)
-    std::size_t missed = 0;       // unvoiced where a note sounds
+    std::size_t octaveErrors = 0;  // an octave or two off (±100 cents)
+    std::size_t missed = 0;        // unvoiced where a note sounds
     std::size_t unvoicedTruth = 0; // frames whose window holds no voice
     std::size_t falseVoiced = 0;   // of those, given a pitch
     double depthRatioSum = 0.0;    // tracked against true vibrato depth, per note
     std::size_t depthNotes = 0;
-    std::vector<double> delays; // seconds from a note's start to its pitch, per note
+    std::vector<double> delays;      // seconds from a note's start to its pitch, per note
     std::vector<double> centsErrors; // per scored, voiced frame
 
     void Add(const SVoiceScore& other);

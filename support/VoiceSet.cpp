@@ -56,13 +56,13 @@ std::vector<SSungNote> VibratoNotes() {
         double hz;
     };
     constexpr std::array<SVibrato, 8> kVibratos{{{48, 30, 5.0},
-                                                {55, 45, 5.5},
-                                                {60, 60, 6.0},
-                                                {64, 40, 5.2},
-                                                {67, 50, 5.8},
-                                                {72, 35, 6.0},
-                                                {52, 60, 5.0},
-                                                {57, 55, 5.5}}};
+                                                 {55, 45, 5.5},
+                                                 {60, 60, 6.0},
+                                                 {64, 40, 5.2},
+                                                 {67, 50, 5.8},
+                                                 {72, 35, 6.0},
+                                                 {52, 60, 5.0},
+                                                 {57, 55, 5.5}}};
     std::vector<SSungNote> notes;
     double at = 0.2;
     for (const SVibrato& v : kVibratos) {
@@ -79,8 +79,14 @@ std::vector<SSungNote> VibratoNotes() {
 }
 
 std::vector<SSungNote> GlideNotes() {
-    constexpr std::array<std::pair<int, double>, 8> kGlides{
-        {{50, -150}, {57, -300}, {62, 200}, {55, -100}, {64, -250}, {69, 150}, {59, -200}, {66, 300}}};
+    constexpr std::array<std::pair<int, double>, 8> kGlides{{{50, -150},
+                                                             {57, -300},
+                                                             {62, 200},
+                                                             {55, -100},
+                                                             {64, -250},
+                                                             {69, 150},
+                                                             {59, -200},
+                                                             {66, 300}}};
     std::vector<SSungNote> notes;
     double at = 0.2;
     for (const auto& [note, from] : kGlides) {
@@ -208,8 +214,8 @@ SVoiceItem CVoiceSet::Glides() {
 }
 
 SVoiceItem CVoiceSet::Breathy() {
-    SVoiceItem item = Synthetic("breathy onsets", "breathy", Ladder(45, 69, 4, 0.6, 0.25),
-                                ETimbre::Voice);
+    SVoiceItem item =
+        Synthetic("breathy onsets", "breathy", Ladder(45, 69, 4, 0.6, 0.25), ETimbre::Voice);
     std::uint64_t seed = 11;
     for (const SVoiceNote& note : item.notes)
         CVoiceSignals::AddBreath(item.audio, item.sampleRate, note.start - 0.08, 0.12, 0.25,
@@ -276,8 +282,8 @@ SVoiceItem CVoiceSet::SynthVoice() {
 }
 
 SVoiceItem CVoiceSet::OohsOverDrone() {
-    SVoiceItem item = Sung("Voice Oohs over drone", "drone", DroneSongNotes(57),
-                           CVoiceSynth::kVoiceOohs);
+    SVoiceItem item =
+        Sung("Voice Oohs over drone", "drone", DroneSongNotes(57), CVoiceSynth::kVoiceOohs);
     if (!item.audio.empty())
         AddDrone(item, 57 % 12);
     return item;
@@ -288,11 +294,10 @@ SVoiceItem CVoiceSet::CarnaticOohs() {
 }
 
 std::vector<SVoiceItem> CVoiceSet::All() {
-    std::vector<SVoiceItem> items{SineLadder(), SawLadder(), Vibrato(),     Glides(),
-                                  Breathy(),    PinkNoise(), OctaveTrap(), NoiseOnly(),
-                                  Carnatic(),   DroneMix()};
-    for (SVoiceItem item : {ChoirAahs(), VoiceOohs(), SynthVoice(), OohsOverDrone(),
-                            CarnaticOohs()}) {
+    std::vector<SVoiceItem> items{SineLadder(), SawLadder(),  Vibrato(),   Glides(),   Breathy(),
+                                  PinkNoise(),  OctaveTrap(), NoiseOnly(), Carnatic(), DroneMix()};
+    for (SVoiceItem item :
+         {ChoirAahs(), VoiceOohs(), SynthVoice(), OohsOverDrone(), CarnaticOohs()}) {
         if (!item.audio.empty())
             items.push_back(std::move(item));
     }

@@ -57,7 +57,8 @@ double CVoiceSignals::CNoise::Pink() {
     m_b[3] = 0.86650 * m_b[3] + white * 0.3104856;
     m_b[4] = 0.55000 * m_b[4] + white * 0.5329522;
     m_b[5] = -0.7616 * m_b[5] - white * 0.0168980;
-    const double pink = m_b[0] + m_b[1] + m_b[2] + m_b[3] + m_b[4] + m_b[5] + m_b[6] + white * 0.5362;
+    const double pink =
+        m_b[0] + m_b[1] + m_b[2] + m_b[3] + m_b[4] + m_b[5] + m_b[6] + white * 0.5362;
     m_b[6] = white * 0.115926;
     return pink * 0.2;
 }
@@ -72,11 +73,11 @@ void CVoiceSignals::LayContour(SVoiceItem& item, const std::vector<SSungNote>& n
     item.truthHz.assign(samples, SVoiceItem::kUnvoiced);
     for (const SSungNote& note : notes) {
         const auto first = std::size_t(note.start * item.sampleRate);
-        const auto last = std::min(samples, std::size_t((note.start + note.length) * item.sampleRate));
+        const auto last =
+            std::min(samples, std::size_t((note.start + note.length) * item.sampleRate));
         for (std::size_t i = first; i < last; ++i) {
             const double t = double(i) / item.sampleRate - note.start;
-            item.truthHz[i] =
-                float(MidiToHz(note.midiNote + ContourCents(note, t) / 100.0));
+            item.truthHz[i] = float(MidiToHz(note.midiNote + ContourCents(note, t) / 100.0));
         }
         SVoiceNote truth;
         truth.start = note.start;
@@ -93,8 +94,7 @@ void CVoiceSignals::LayContour(SVoiceItem& item, const std::vector<SSungNote>& n
     }
 }
 
-std::vector<float> CVoiceSignals::Render(const SVoiceItem& item, ETimbre timbre,
-                                         double amplitude) {
+std::vector<float> CVoiceSignals::Render(const SVoiceItem& item, ETimbre timbre, double amplitude) {
     std::vector<float> audio(item.truthHz.size(), 0.0f);
     const double rate = item.sampleRate;
     // 4 ms edges: no click, and no pitched tail to speak of.

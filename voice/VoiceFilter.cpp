@@ -27,9 +27,8 @@ constexpr double kStableSpan = 3.0;
 } // namespace
 
 CVoiceFilter::CVoiceFilter(const SPitchTrackerOptions& options, double hopSeconds)
-    : m_options(options),
-      m_holdFrames(std::max<std::size_t>(
-          1, std::size_t(std::ceil(options.octaveHoldSeconds / hopSeconds)))),
+    : m_options(options), m_holdFrames(std::max<std::size_t>(
+                              1, std::size_t(std::ceil(options.octaveHoldSeconds / hopSeconds)))),
       m_forgetFrames(std::max<std::size_t>(1, std::size_t(std::ceil(kForgetSeconds / hopSeconds)))),
       m_medianFrames(std::clamp<std::size_t>(options.medianFrames | 1, 1, kMaxMedian)) {}
 

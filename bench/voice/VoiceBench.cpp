@@ -48,8 +48,8 @@ void Print(const std::string& label, const SResult& result) {
     std::printf("  %-22s %6.4f %6.4f %6.2f%% %6.2f%% %6.3f %6.1f %6.2f%% %6.4f\n", label.c_str(),
                 result.all.Within50(), result.all.Within25(), 100.0 * result.all.OctaveRate(),
                 100.0 * result.all.FalseVoicedRate(), result.all.DepthKept(),
-                1000.0 * result.all.MedianDelay(),
-                100.0 * result.cpuSeconds / result.audioSeconds, result.drone.Within25());
+                1000.0 * result.all.MedianDelay(), 100.0 * result.cpuSeconds / result.audioSeconds,
+                result.drone.Within25());
 }
 
 SResult RunTracker(const std::vector<SVoiceItem>& items, const voice::SPitchTrackerOptions& options,
@@ -59,9 +59,9 @@ SResult RunTracker(const std::vector<SVoiceItem>& items, const voice::SPitchTrac
     for (const SVoiceItem& item : items) {
         frames.clear();
         frames.reserve(item.audio.size() / 64);
-        voice::CPitchTracker tracker(item.sampleRate,
-                                     [&](const voice::SPitchFrame& frame) { frames.push_back(frame); },
-                                     options);
+        voice::CPitchTracker tracker(
+            item.sampleRate, [&](const voice::SPitchFrame& frame) { frames.push_back(frame); },
+            options);
         const std::size_t block = std::size_t(item.sampleRate / 100.0);
         const double start = ThreadCpuSeconds();
         for (std::size_t at = 0; at < item.audio.size(); at += block)
@@ -69,8 +69,8 @@ SResult RunTracker(const std::vector<SVoiceItem>& items, const voice::SPitchTrac
         result.cpuSeconds += ThreadCpuSeconds() - start;
         result.audioSeconds += item.Seconds();
         const double window = double(tracker.BufferSize()) / item.sampleRate;
-        const double lag = double(options.medianFrames / 2) * double(tracker.HopSize()) /
-                           item.sampleRate;
+        const double lag =
+            double(options.medianFrames / 2) * double(tracker.HopSize()) / item.sampleRate;
         const SVoiceScore score = CVoiceScorer::Score(item, frames, window, lag);
         result.all.Add(score);
         if (item.group == "drone")
@@ -95,13 +95,14 @@ int main(int argc, char** argv) {
         seconds += item.Seconds();
     std::printf("Pitch tracking over the test voice set: %zu items, %.1f s of audio at 48 kHz "
                 "(made in %.2f s); load average %s on %ld cores\n",
-                items.size(), seconds, making, LoadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+                items.size(), seconds, making, LoadAverage().c_str(),
+                sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("  %-22s %6s %6s %7s %7s %6s %6s %7s %6s\n", "method buffer/hop", "<50c", "<25c",
                 "octave", "falseV", "depth", "delay", "CPU", "drone");
 
     std::vector<SConfig> configs;
-    const std::pair<std::size_t, std::size_t> sizes[] = {{1024, 256}, {2048, 256}, {2048, 512},
-                                                         {4096, 512}};
+    const std::pair<std::size_t, std::size_t> sizes[] = {
+        {1024, 256}, {2048, 256}, {2048, 512}, {4096, 512}};
     for (voice::EPitchMethod method : voice::kPitchMethods) {
         for (const auto& [buffer, hop] : sizes) {
             SConfig config;
@@ -149,7 +150,8 @@ int main(int argc, char** argv) {
             command.cpuSeconds += cpu;
             command.audioSeconds += items[i].Seconds();
             const SVoiceScore score = CVoiceScorer::Score(
-                items[i], frames, double(CAubioPitchCommand::kBufferSize) / items[i].sampleRate, 0.0);
+                items[i], frames, double(CAubioPitchCommand::kBufferSize) / items[i].sampleRate,
+                0.0);
             command.all.Add(score);
             if (items[i].group == "drone")
                 command.drone.Add(score);
@@ -174,7 +176,8 @@ int main(int argc, char** argv) {
                 "without voice given a pitch;\nvibrato depth kept (tracked / true); median delay "
                 "from a note's start to its pitch (ms, audio time);\nCPU per second of audio (%% "
                 "of one core); frames within 25 cents on the items with the drone at -10 dB.\n");
-    std::printf("Targets: <50c >= 0.98, <25c >= 0.95, octave <= 0.5%%, depth >= 0.9, CPU <= 5%%.\n");
+    std::printf(
+        "Targets: <50c >= 0.98, <25c >= 0.95, octave <= 0.5%%, depth >= 0.9, CPU <= 5%%.\n");
     std::printf("Note verdicts (right, within 250 ms of a stable part's start, with the drone): "
                 "measured by the sung-note detector's benchmark, on the same set.\n");
     return 0;

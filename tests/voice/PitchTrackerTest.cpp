@@ -1,9 +1,9 @@
 // The pitch tracker with real aubio on items of the test voice set, whose truth comes from
 // how they were made.
+#include "voice/PitchTracker.h"
 #include "support/VoiceScore.h"
 #include "support/VoiceSet.h"
 #include "support/VoiceSynth.h"
-#include "voice/PitchTracker.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@ std::vector<voice::SPitchFrame> Track(const SVoiceItem& item,
                                       const voice::SPitchTrackerOptions& options = {},
                                       std::size_t block = 480) {
     std::vector<voice::SPitchFrame> frames;
-    voice::CPitchTracker tracker(item.sampleRate,
-                                 [&](const voice::SPitchFrame& frame) { frames.push_back(frame); },
-                                 options);
+    voice::CPitchTracker tracker(
+        item.sampleRate, [&](const voice::SPitchFrame& frame) { frames.push_back(frame); },
+        options);
     for (std::size_t at = 0; at < item.audio.size(); at += block)
         tracker.Feed(item.audio.data() + at, std::min(block, item.audio.size() - at));
     return frames;
@@ -67,10 +67,8 @@ TEST(PitchTrackerTest, ItemsOfTheSetAreTrackedWithinTheirBounds) {
         double octaveErrors; // at most
     };
     std::vector<SCase> cases{
-        {CVoiceSet::SawLadder(), 0.99, 0.0},
-        {CVoiceSet::Glides(), 0.99, 0.0},
-        {CVoiceSet::Breathy(), 0.99, 0.0},
-        {CVoiceSet::PinkNoise(), 0.99, 0.0},
+        {CVoiceSet::SawLadder(), 0.99, 0.0}, {CVoiceSet::Glides(), 0.99, 0.0},
+        {CVoiceSet::Breathy(), 0.99, 0.0},   {CVoiceSet::PinkNoise(), 0.99, 0.0},
         {CVoiceSet::Carnatic(), 0.99, 0.0},
     };
     if (CVoiceSynth::Available())
@@ -154,7 +152,8 @@ TEST(PitchTrackerTest, OtherRatesKeepTheFrameTimesAndThePitch) {
         for (std::size_t i = 0; i < audio.size(); ++i)
             audio[i] = 0.3f * float(std::sin(2.0 * M_PI * 330.0 * double(i) / c.rate));
         std::vector<voice::SPitchFrame> frames;
-        voice::CPitchTracker tracker(c.rate, [&](const voice::SPitchFrame& f) { frames.push_back(f); });
+        voice::CPitchTracker tracker(c.rate,
+                                     [&](const voice::SPitchFrame& f) { frames.push_back(f); });
         EXPECT_EQ(tracker.HopSize(), c.hop) << c.rate;
         tracker.Feed(audio.data(), audio.size());
         ASSERT_EQ(frames.size(), audio.size() / c.hop) << c.rate;
@@ -171,7 +170,8 @@ TEST(PitchTrackerTest, GarbageSamplesPassWithoutPoisoningWhatFollows) {
     std::fill(audio.begin() + 6000, audio.begin() + 6010, std::numeric_limits<float>::infinity());
     std::fill(audio.begin() + 8000, audio.begin() + 8010, 1e9f);
     std::vector<voice::SPitchFrame> frames;
-    voice::CPitchTracker tracker(48000.0, [&](const voice::SPitchFrame& f) { frames.push_back(f); });
+    voice::CPitchTracker tracker(48000.0,
+                                 [&](const voice::SPitchFrame& f) { frames.push_back(f); });
     tracker.Feed(audio.data(), audio.size());
     for (const voice::SPitchFrame& frame : frames) {
         ASSERT_TRUE(std::isfinite(frame.hz) && std::isfinite(frame.levelDb)) << frame.time;

@@ -64,7 +64,7 @@ TEST(VoiceFilterTest, GateTurnsQuietUnsureAndImplausibleFramesUnvoiced) {
 
 TEST(VoiceFilterTest, OctaveGuardFoldsSlipsButLetsAHeldLeapStand) {
     voice::SPitchTrackerOptions options;
-    options.medianFrames = 1; // the guard alone
+    options.medianFrames = 1;         // the guard alone
     options.octaveHoldSeconds = 0.06; // six frames
     struct SCase {
         const char* what;
