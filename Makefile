@@ -5,7 +5,8 @@
 #   make deb   builds the Debian package harmovo_<version>_amd64.deb in the build folder
 #   make bench the benchmarks: the Google Benchmark programs, then start-up, the cost at rest
 #              and note-to-sound measured from outside (bench-startup, bench-rest,
-#              bench-latency). Options: Harmovo's JACK port names in BENCH_PORTS, the rest in
+#              bench-latency), and the voice's pitch on the test voice set (bench-voice).
+#              Options: Harmovo's JACK port names in BENCH_PORTS, the rest in
 #              STARTUP_ARGS, REST_ARGS and LATENCY_ARGS, e.g.
 #              make bench-latency BENCH_PORTS='--harmovo-in="Harmovo In:in"' LATENCY_ARGS=--period=64
 BUILD      ?= build
@@ -14,7 +15,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= 2
 
 .PHONY: deps build run deb test test-plain test-asan test-tsan bench bench-micro bench-startup \
-	bench-rest bench-latency clean
+	bench-rest bench-latency bench-voice clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -53,7 +54,7 @@ test-tsan: deps
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp \
 		ctest --output-on-failure -j$(JOBS) -L threads
 
-bench: bench-micro bench-startup bench-rest bench-latency
+bench: bench-micro bench-startup bench-rest bench-latency bench-voice
 
 bench-micro: build
 	@for b in $(BUILD)/bench/*/harmovo_bench_*; do [ -x "$$b" ] && "$$b"; done
@@ -70,6 +71,11 @@ bench-rest: build
 
 bench-latency: build
 	./$(BUILD)/bench/latency/harmovo_latency_probe $(BENCH_PORTS) $(LATENCY_ARGS)
+
+# The pitch tracker over the test voice set, beside the aubiopitch command (aubio-tools).
+bench-voice: build
+	@command -v aubiopitch >/dev/null || bash tools/install-deps.sh --bench
+	./$(BUILD)/bench/voice/harmovo_voice_bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

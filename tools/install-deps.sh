@@ -10,6 +10,7 @@ packages=(
     qt6-base-private-dev # the accessibility tests turn the platform's accessibility on
     librtmidi-dev libjack-jackd2-dev libasound2-dev
     libfluidsynth-dev timgm6mb-soundfont fluidsynth
+    libaubio-dev # the microphone's pitch
     jackd2
     xvfb xdotool x11-utils libxcb1-dev
     libqt6sql6-sqlite libsqlite3-dev
@@ -30,7 +31,7 @@ packages=(
 # With --bench, also a peer the benchmarks measure against and a desktop's sound server to
 # measure on (make bench-rest); the build and the tests do without them.
 if [ "${1:-}" = "--bench" ]; then
-    packages+=(vmpk pulseaudio pulseaudio-utils)
+    packages+=(vmpk pulseaudio pulseaudio-utils aubio-tools) # aubio-tools: aubiopitch, for bench-voice
 fi
 
 missing=()

@@ -192,6 +192,13 @@ TEST(AboutDlg, ShowsNameVersionNoticeAndIconAndEndsWithOk) {
     // The version is the project's, the one the package and the metainfo carry.
     EXPECT_TRUE(texts.contains("Harmovo, Version " HARMOVO_EXPECTED_VERSION));
     EXPECT_TRUE(texts.filter("2009").size() == 1);
+    // The licence, whole: wrapped inside its label, not cut off at its edge.
+    auto* licence = about.findChild<QLabel*>("licenceLabel");
+    ASSERT_NE(licence, nullptr);
+    EXPECT_EQ(licence->text(),
+              "Licensed under the GNU General Public License, version 3 or later.");
+    EXPECT_LE(licence->heightForWidth(licence->width()), licence->height());
+    EXPECT_LE(licence->geometry().bottom(), about.findChild<QPushButton*>("okButton")->y());
     auto* icon = about.findChild<QLabel*>("iconLabel");
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->pixmap().isNull());
