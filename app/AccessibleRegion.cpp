@@ -18,7 +18,7 @@ void* CAccessibleRegion::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
-QString CAccessibleRegion::Spoken() const {
+QString CAccessibleRegion::ReadText() const {
     return widget()->property(kText).toString();
 }
 
@@ -28,31 +28,9 @@ QString CAccessibleRegion::text(QAccessible::Text type) const {
     return QAccessibleWidget::text(type);
 }
 
-QString CAccessibleRegion::text(int startOffset, int endOffset) const {
-    const QString spoken = Spoken();
-    if (startOffset < 0 || endOffset < startOffset)
-        return {};
-    return spoken.mid(startOffset, endOffset - startOffset);
-}
-
-int CAccessibleRegion::characterCount() const {
-    return static_cast<int>(Spoken().size());
-}
-
-void CAccessibleRegion::selection(int, int* startOffset, int* endOffset) const {
-    *startOffset = 0;
-    *endOffset = 0;
-}
-
-QString CAccessibleRegion::attributes(int, int* startOffset, int* endOffset) const {
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return {};
-}
-
 std::vector<CAccessibleRegion::SLine> CAccessibleRegion::Lines() const {
     const QWidget* shown = widget();
-    const QString spoken = Spoken();
+    const QString spoken = ReadText();
     const QRect area = shown->contentsRect();
     std::vector<SLine> lines;
     if (spoken.isEmpty() || area.isEmpty())
@@ -137,7 +115,7 @@ QString CAccessibleRegion::textAtOffset(int offset, QAccessible::TextBoundaryTyp
         if (offset >= line.start && (offset < line.end || &line == &lines.back())) {
             *startOffset = line.start;
             *endOffset = line.end;
-            return text(line.start, line.end);
+            return CReadOnlyText::text(line.start, line.end);
         }
     return {};
 }

@@ -6,11 +6,13 @@
 // the widget's area, so a screen reader's review finds each line and each character where
 // the widget is.
 
+#include "platform/ReadOnlyText.h"
+
 #include <QAccessibleWidget>
 
 #include <vector>
 
-class CAccessibleRegion : public QAccessibleWidget, public QAccessibleTextInterface {
+class CAccessibleRegion : public QAccessibleWidget, public platform::CReadOnlyText {
 public:
     // Names of the widget properties read here.
     static constexpr const char* kRole = "accessibleRegionRole";
@@ -22,22 +24,12 @@ public:
     void* interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text type) const override;
 
-    // The text interface: the region's text, read only.
-    QString text(int startOffset, int endOffset) const override;
+    // The text interface: the region's text, read only, in lines.
+    QString ReadText() const override;
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                          int* endOffset) const override;
-    int characterCount() const override;
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    void selection(int, int* startOffset, int* endOffset) const override;
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 private:
     // A line of the text as laid out: its characters [start, end) and where they are, in
@@ -48,6 +40,5 @@ private:
         std::vector<QRect> characters;
     };
 
-    QString Spoken() const;
     std::vector<SLine> Lines() const;
 };

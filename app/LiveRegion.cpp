@@ -2,6 +2,7 @@
 
 #include "AccessibleFactory.h"
 #include "AccessibleRegion.h"
+#include "Speech.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -15,22 +16,23 @@ CLiveRegion::CLiveRegion(QWidget& widget, const QString& name, QAccessible::Role
     accessibility::Adopt(m_widget);
 }
 
-QString CLiveRegion::Text() const {
-    return m_widget.property(CAccessibleRegion::kText).toString();
-}
-
 bool CLiveRegion::SetText(const QString& text) {
-    const QString old = Text();
-    if (old == text)
+    if (m_text == text)
         return false;
-    m_widget.setProperty(CAccessibleRegion::kText, text);
-    QAccessibleTextUpdateEvent changed(&m_widget, 0, old, text);
+    m_text = text;
+    const QString old = m_widget.property(CAccessibleRegion::kText).toString();
+    const QString spoken = speech::WithoutEllipsis(text);
+    if (spoken == old)
+        return true;
+    m_widget.setProperty(CAccessibleRegion::kText, spoken);
+    QAccessibleTextUpdateEvent changed(&m_widget, 0, old, spoken);
     QAccessible::updateAccessibility(&changed);
-    SetDescription(text);
+    SetDescription(spoken);
     return true;
 }
 
-void CLiveRegion::Announce(const QString& words) {
+void CLiveRegion::Announce(const QString& text) {
+    const QString words = speech::WithoutEllipsis(text);
     // Never shown on screen: the words are already painted in the window, or need not be.
     auto* announcement = new QWidget(&m_widget);
     announcement->setObjectName(kAnnouncementName);

@@ -23,15 +23,17 @@ public:
     CLiveRegion(QWidget& widget, const QString& name, QAccessible::Role role);
 
     // The plain text read in the region; also its description. False, with nothing sent,
-    // when the region reads this text already.
+    // when the region reads this text already. Text() is the text as given; the region reads
+    // it as speech says it (speech::WithoutEllipsis), as announcements are.
     bool SetText(const QString& text);
-    QString Text() const;
+    QString Text() const { return m_text; }
     // Speaks words now, without changing the region's text.
-    void Announce(const QString& words);
+    void Announce(const QString& text);
 
 private:
     void SetDescription(const QString& description);
 
     QWidget& m_widget;
+    QString m_text;
     std::deque<QWidget*> m_announcements; // children of m_widget, oldest first
 };

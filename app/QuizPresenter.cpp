@@ -7,6 +7,7 @@
 #include "Speech.h"
 #include "music/NoteNames.h"
 #include "piano/MIDIKeyboard.h"
+#include "piano/PianoKeyAccessible.h"
 #include "quiz/PlaybackLink.h"
 #include "quiz/QASession.h"
 #include "quiz/RagaTable.h"
@@ -291,8 +292,15 @@ void CQuizPresenter::OnEnter() {
 }
 
 void CQuizPresenter::OnNotePlayed(std::uint8_t note) {
-    // The key lights for the eye; the ear gets its name, once for each note-on.
-    m_announcer.Say(Spoken(music::SpokenNoteText(m_choices.Spelling(), note)));
+    // The key lights for the eye; the ear gets its name, once for each note-on. The key with
+    // the focus mark, where the screen reader is, also says it went down, in the same words:
+    // Orca speaks no state or description change of a key (Qt's bridge sends it no text),
+    // and one utterance a note keeps a chord from doubling its speech.
+    QString words = Spoken(music::SpokenNoteText(m_choices.Spelling(), note));
+    if (m_piano.hasFocus() && m_piano.FocusedKey() >= 0 &&
+        m_piano.FocusedKey() == int(note) - int(m_piano.GetLowNote()))
+        words += ", " + CPianoKeyAccessible::kPressed;
+    m_announcer.Say(words);
     // Once the question is over a key only sounds: the learner explores.
     if (!m_session.Level().AnsweredOnPiano() || m_session.IsQuestionOver())
         return;

@@ -16,7 +16,16 @@ QString Count(const QRegularExpressionMatch& line) {
              line.captured(3));
 }
 
+// An ellipsis with the blanks before it.
+const QRegularExpression kEllipsis(QStringLiteral("\\s*(\\.{3,}|\u2026)+"));
+
 } // namespace
+
+QString WithoutEllipsis(const QString& text) {
+    QString spoken = text;
+    spoken.replace(kEllipsis, QStringLiteral("."));
+    return spoken;
+}
 
 QString Number(const QString& figure) {
     QString spoken = figure.trimmed();

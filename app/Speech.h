@@ -24,6 +24,12 @@ QString Score(const QString& scoreLine);
 // status that is no verdict.
 QString Verdict(const QString& status, const QString& scoreLine);
 
+// Text as spoken, without the ellipsis the window shows, which screen readers read out as
+// "dot dot dot": a run of three dots or more (or "…") ends the sentence instead. "Awaiting
+// Answer..." is spoken "Awaiting Answer.", "Playing the Notes ... Listen carefully !!"
+// "Playing the Notes. Listen carefully !!". Two dots are left as they are: they are not read.
+QString WithoutEllipsis(const QString& text);
+
 // A level's name as spoken: "Single Note, Mid Octave", "Scale or Raga".
 QString LevelName(std::string_view name);
 

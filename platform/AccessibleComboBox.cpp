@@ -84,7 +84,7 @@ QComboBox* CAccessibleComboBox::Box() const {
     return static_cast<QComboBox*>(widget());
 }
 
-QString CAccessibleComboBox::Choice() const {
+QString CAccessibleComboBox::ReadText() const {
     return Box()->currentText();
 }
 
@@ -97,7 +97,7 @@ void* CAccessibleComboBox::interface_cast(QAccessible::InterfaceType type) {
 QString CAccessibleComboBox::text(QAccessible::Text type) const {
     // The name is the label's (QAccessibleWidget finds the buddy); the value is the choice.
     if (type == QAccessible::Value)
-        return Choice();
+        return ReadText();
     return QAccessibleWidget::text(type);
 }
 
@@ -121,17 +121,9 @@ int CAccessibleComboBox::indexOfChild(const QAccessibleInterface* child) const {
     return child != nullptr && child->object() == Box()->view() ? 0 : -1;
 }
 
-QString CAccessibleComboBox::text(int startOffset, int endOffset) const {
-    const QString choice = Choice();
-    startOffset = std::clamp(startOffset, 0, int(choice.size()));
-    endOffset =
-        endOffset < 0 ? int(choice.size()) : std::clamp(endOffset, startOffset, int(choice.size()));
-    return choice.mid(startOffset, endOffset - startOffset);
-}
-
 QString CAccessibleComboBox::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                           int* startOffset, int* endOffset) const {
-    const QString choice = Choice();
+    const QString choice = ReadText();
     if (boundaryType == QAccessible::CharBoundary && offset >= 0 && offset < choice.size()) {
         *startOffset = offset;
         *endOffset = offset + 1;
@@ -141,21 +133,6 @@ QString CAccessibleComboBox::textAtOffset(int offset, QAccessible::TextBoundaryT
     *startOffset = 0;
     *endOffset = int(choice.size());
     return choice;
-}
-
-int CAccessibleComboBox::characterCount() const {
-    return int(Choice().size());
-}
-
-void CAccessibleComboBox::selection(int, int* startOffset, int* endOffset) const {
-    *startOffset = 0;
-    *endOffset = 0;
-}
-
-QString CAccessibleComboBox::attributes(int offset, int* startOffset, int* endOffset) const {
-    *startOffset = offset;
-    *endOffset = offset;
-    return {};
 }
 
 } // namespace platform

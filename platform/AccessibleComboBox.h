@@ -6,14 +6,15 @@
 // moves to while its list is closed, as a notification of its own (Orca says nothing for a
 // combo box whose choice changed otherwise).
 
-#include <QAccessibleTextInterface>
+#include "platform/ReadOnlyText.h"
+
 #include <QAccessibleWidget>
 
 class QComboBox;
 
 namespace platform {
 
-class CAccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
+class CAccessibleComboBox : public QAccessibleWidget, public CReadOnlyText {
 public:
     // The object name of each spoken choice (a child of the combo box's parent).
     static constexpr const char* kChoiceName = "spokenChoice";
@@ -32,26 +33,15 @@ public:
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
 
-    // The text interface: the current choice, read only.
-    QString text(int startOffset, int endOffset) const override;
+    // The text interface: the current choice, read only, one line.
+    QString ReadText() const override;
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                          int* endOffset) const override;
-    int characterCount() const override;
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    void selection(int, int* startOffset, int* endOffset) const override;
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 private:
     QComboBox* Box() const;
-    QString Choice() const;
 };
 
 } // namespace platform

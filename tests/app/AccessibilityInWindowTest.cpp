@@ -141,7 +141,7 @@ TEST_F(AccessibilityInWindowTest, TheRegionsReadTheQuizAndNotTheBlink) {
     for (int tick = 0; tick < 6; ++tick) {
         Window().Tick();
         painted << Find<QLabel>("statusLine")->text();
-        EXPECT_EQ(Read("statusLine"), "Awaiting Answer...") << tick;
+        EXPECT_EQ(Read("statusLine"), "Awaiting Answer.") << tick;
         EXPECT_EQ(QAccessible::queryAccessibleInterface(&Window())->text(QAccessible::Name),
                   "Harmovo")
             << tick;
@@ -170,12 +170,12 @@ TEST_F(AccessibilityInWindowTest, TheRegionsReadTheQuizAndNotTheBlink) {
     Window().Tick();
     EXPECT_EQ(m_reader.Words(QAccessible::TextUpdated, "scoreLine"),
               QStringList{"Score 1 of 36. Accuracy 100. Efficiency 100."});
-    EXPECT_EQ(Read("statusLine"), "Right Answer...");
+    EXPECT_EQ(Read("statusLine"), "Right Answer.");
     EXPECT_TRUE(Read("messageArea").endsWith("Press Enter when ready to goto next question.."))
         << Read("messageArea").toStdString();
     // The verdict is spoken short with the count by an announcement of its own; the status
     // reads on, and the whole score is in the results.
-    EXPECT_EQ(Face("statusLine")->text(QAccessible::Description), "Right Answer...");
+    EXPECT_EQ(Face("statusLine")->text(QAccessible::Description), "Right Answer.");
     ASSERT_FALSE(m_reader.Announcements().isEmpty());
     EXPECT_EQ(m_reader.Announcements().back(), "Right. Score 1 of 36.");
     EXPECT_EQ(Score(), "Score: 1/36  Accuracy: 100.00  Efficiency: 100.00") << "as shown";
@@ -226,12 +226,13 @@ TEST_F(AccessibilityInWindowTest, EachRegionsTextLiesInLinesInsideItsWidget) {
 }
 
 // What is spoken without the focus moving, from Start on: the learner's turn once each time the
-// question has played ("Awaiting Answer...", or "Submit the Answer.." when a retry keeps the
-// answer), each note the learner plays by its name, each replay asked for, and each verdict
-// with the count it leaves. The steps in between are not spoken, so nothing covers the
+// question has played ("Awaiting Answer.", the window's "Awaiting Answer..." without the dots a
+// screen reader reads out, or "Submit the Answer.." when a retry keeps the answer), each note
+// the learner plays by its name, each replay asked for, and each verdict with the count it
+// leaves. The steps in between are not spoken, so nothing covers the
 // question's notes.
 TEST_F(AccessibilityInWindowTest, AQuizAnnouncesEachWaitOnceAndEachVerdictWithTheScore) {
-    const QString awaiting = "Awaiting Answer...";
+    const QString awaiting = "Awaiting Answer.";
     const QString submit = "Submit the Answer..";
     const QString note = "@";
     QStringList tenWrong{awaiting};
@@ -321,7 +322,7 @@ TEST_F(AccessibilityInWindowTest, AFullQuizEndsSpeakingTestCompleteWithTheFinalS
     Window().Tick();
     Window().Tick();
     const QStringList spoken = m_reader.Announcements();
-    EXPECT_EQ(spoken.count("Awaiting Answer..."), 36);
+    EXPECT_EQ(spoken.count("Awaiting Answer."), 36);
     ASSERT_GE(spoken.size(), 2);
     EXPECT_EQ(spoken.mid(spoken.size() - 2),
               (QStringList{"Right. Score 36 of 36.",
@@ -348,7 +349,7 @@ TEST_F(AccessibilityInWindowTest, AnAnnouncementReadLateSaysWhatItSaidWhenSent) 
     const QStringList spoken = m_reader.Announcements();
     ASSERT_FALSE(spoken.isEmpty());
     EXPECT_EQ(spoken.back(), "Test Complete. Score 36 of 36. Accuracy 100. Efficiency 100.");
-    EXPECT_EQ(spoken.count("Awaiting Answer..."), 36);
+    EXPECT_EQ(spoken.count("Awaiting Answer."), 36);
     // The last ones sent, as many as stay readable (far more than a reader lags behind).
     std::vector<SAccessibleEvent> shown;
     for (const SAccessibleEvent& e : m_reader.Events())

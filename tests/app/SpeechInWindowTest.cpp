@@ -14,6 +14,7 @@
 #include <QMenu>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -89,8 +90,72 @@ TEST(Speech, FiguresAndVerdictsAreSpokenInWords) {
     for (const auto& v : verdicts)
         EXPECT_EQ(speech::Verdict(v.status, line), v.spoken) << v.status;
 
+    // Screen readers read an ellipsis out as "dot dot dot": spoken, it ends the sentence.
+    const struct {
+        const char* shown;
+        const char* spoken;
+    } ellipses[] = {
+        {"Awaiting Answer...", "Awaiting Answer."},
+        {"Playing the Notes ... Listen carefully !!", "Playing the Notes. Listen carefully !!"},
+        {"Preparing Next Question....", "Preparing Next Question."},
+        {"Exporting to /tmp/notes.csv...", "Exporting to /tmp/notes.csv."},
+        {"Statistics\u2026", "Statistics."},
+        {"Submit the Answer..", "Submit the Answer.."},
+        {"Right. Score 1 of 36.", "Right. Score 1 of 36."},
+    };
+    for (const auto& e : ellipses)
+        EXPECT_EQ(speech::WithoutEllipsis(QString::fromUtf8(e.shown)), QString::fromUtf8(e.spoken))
+            << e.shown;
+
     EXPECT_EQ(speech::LevelName("Single Note - Mid Octave"), "Single Note, Mid Octave");
     EXPECT_EQ(speech::LevelName("Scale / Raga"), "Scale or Raga");
+}
+
+// The key with the focus mark, where the screen reader is, says it went down in the words that
+// name its note: one announcement a note, so a chord is spoken as many times as it has notes,
+// and a key without the mark only names its note.
+TEST_F(SpeechInWindowTest, TheMarkedKeySaysItIsPressedOnceWithItsNameAndAChordIsNotDoubled) {
+    OpenActive();
+    if (HasFatalFailure())
+        return;
+    Piano().SetArrowKeyNavigation(true);
+    Piano().setFocus();
+    // The note Z plays, and the mark moved onto it with the arrows.
+    QTest::keyPress(&Piano(), Qt::Key_Z);
+    int z = -1;
+    for (std::size_t i = 0; i < Piano().Layout().KeyCount(); ++i)
+        if (Piano().Layout().Key(i).IsOn())
+            z = int(Piano().GetLowNote()) + int(i);
+    QTest::keyRelease(&Piano(), Qt::Key_Z);
+    Piano().FinishPendingReleases();
+    ASSERT_GE(z, 0);
+    for (int moves = 0; moves < 100 && Piano().FocusedKey() > z - Piano().GetLowNote(); ++moves)
+        QTest::keyClick(&Piano(), Qt::Key_Left);
+    ASSERT_EQ(Piano().FocusedKey(), z - Piano().GetLowNote());
+    Said();
+
+    const auto name = [this](int note) {
+        return QString::fromStdString(music::SpokenNoteText(Window().Choices().Spelling(), note));
+    };
+    const struct {
+        const char* what;
+        std::vector<Qt::Key> keys; // pressed together, then released
+        QStringList said;
+    } cases[] = {
+        {"a chord with the marked key",
+         {Qt::Key_Z, Qt::Key_C, Qt::Key_B, Qt::Key_M},
+         {name(z) + ", pressed", name(z + 4), name(z + 7), name(z + 11)}},
+        {"a chord without it", {Qt::Key_C, Qt::Key_B}, {name(z + 4), name(z + 7)}},
+        {"Space on the marked key", {Qt::Key_Space}, {name(z) + ", pressed"}},
+    };
+    for (const auto& c : cases) {
+        for (Qt::Key key : c.keys)
+            QTest::keyPress(&Piano(), key);
+        for (Qt::Key key : c.keys)
+            QTest::keyRelease(&Piano(), key);
+        Piano().FinishPendingReleases();
+        EXPECT_EQ(Said(), c.said) << c.what;
+    }
 }
 
 // Each action, by the keys a learner uses, and what is said at once; nothing more is said.

@@ -38,6 +38,31 @@ std::optional<std::string> SpokenWords(const std::string& line) {
     return line.substr(from, end - from);
 }
 
+// The text of a debug line such as
+//   SPEECH DISPATCHER: Speaking '<speak><mark name="0:5"/>Right. ...</speak>'
+// without its marks.
+std::optional<std::string> SpeechServerText(const std::string& line) {
+    static const std::string kMark = "Speaking '<speak>";
+    const std::size_t start = line.find(kMark);
+    const std::size_t end = line.rfind("</speak>");
+    if (start == std::string::npos || end == std::string::npos || end < start + kMark.size())
+        return std::nullopt;
+    static const std::regex marks("<mark name=\"[0-9:]*\"/>");
+    return std::regex_replace(line.substr(start + kMark.size(), end - start - kMark.size()), marks,
+                              "");
+}
+
+// What extract takes from each line of a debug file that it takes something from, in order.
+std::vector<std::string> DebugLines(const fs::path& file,
+                                    std::optional<std::string> (*extract)(const std::string&)) {
+    std::vector<std::string> taken;
+    std::ifstream debug(file);
+    for (std::string line; std::getline(debug, line);)
+        if (auto text = extract(line))
+            taken.push_back(std::move(*text));
+    return taken;
+}
+
 } // namespace
 
 COrcaDesktop::COrcaDesktop(const CPrivateHome& home)
@@ -116,12 +141,11 @@ std::string COrcaDesktop::Start() {
 }
 
 std::vector<std::string> COrcaDesktop::Spoken() const {
-    std::vector<std::string> spoken;
-    std::ifstream debug(m_debugFile);
-    for (std::string line; std::getline(debug, line);)
-        if (const auto words = SpokenWords(line))
-            spoken.push_back(*words);
-    return spoken;
+    return DebugLines(m_debugFile, SpokenWords);
+}
+
+std::vector<std::string> COrcaDesktop::SentToSpeech() const {
+    return DebugLines(m_debugFile, SpeechServerText);
 }
 
 int COrcaDesktop::AwaitSpoken(const std::string& regex, std::size_t from,

@@ -31,6 +31,9 @@ public:
 
     // Every line Orca spoke so far, in order (the words only).
     std::vector<std::string> Spoken() const;
+    // Every text Orca sent to the speech server so far, in order, as the synthesizer got it:
+    // after Orca turned punctuation into words (an ellipsis into "dot dot dot", say).
+    std::vector<std::string> SentToSpeech() const;
     // Waits until a line spoken at index from or later matches regex (a search, not a full
     // match); returns its index, or -1 after the deadline.
     int AwaitSpoken(const std::string& regex, std::size_t from,

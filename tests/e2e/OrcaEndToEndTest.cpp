@@ -3,28 +3,21 @@
 // its debug file, step by step. A JACK client of the test's (the learner's ear) hears the
 // question's note so the keys can answer wrong, then right; it plays nothing.
 #include "support/ChildProcess.h"
-#include "support/JackServer.h"
-#include "support/PrivateHome.h"
-#include "tests/e2e/OrcaDesktop.h"
+#include "tests/e2e/OrcaSession.h"
 #include "tests/e2e/Outside.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Generous: Orca lags on a loaded machine, and a question takes seconds to sound.
-constexpr std::chrono::seconds kDeadline = 120s;
 
 // The computer keys of the piano from Z (middle C on the mid-octave levels) up an octave.
 const char* const kKeyOfOffset[] = {"z", "s", "x", "d", "c", "v", "g", "b", "h", "n", "j", "m"};
@@ -35,58 +28,10 @@ const char* const kSpokenOfOffset[] = {"C",  "C sharp", "D",  "D sharp",  "E", "
 // A figure as speech gets it: no trailing zeros.
 const std::string kFigure = "(100|[0-9]{1,2}(\\.[0-9]?[1-9])?)";
 
-class OrcaEndToEndTest : public ::testing::Test {
+class OrcaEndToEndTest : public COrcaSession {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_jack.IsReady()) << m_jack.Error();
-        const std::string failed = m_desktop.Start();
-        ASSERT_TRUE(failed.empty()) << failed;
-        m_learner.Start({HARMOVO_LEARNER, "--ear"}, CChildProcess::ForTest(LearnerLog().string()));
-        ASSERT_TRUE(e2e::WaitFor(
-            [&] { return e2e::ReadFile(LearnerLog()).find("ready") != std::string::npos; }, 30s))
-            << e2e::ReadFile(LearnerLog());
-    }
-    void TearDown() override {
-        // The transcript on failure, or when asked for (HARMOVO_ORCA_TRANSCRIPT=1).
-        if (HasFailure() || std::getenv("HARMOVO_ORCA_TRANSCRIPT") != nullptr)
-            std::cout << "Orca spoke:\n" << m_desktop.Transcript() << std::flush;
-        m_app.End();
-        m_learner.End();
-    }
+    OrcaEndToEndTest() : COrcaSession("harmovo-orca") {}
 
-    // The program with these settings, its window focused once Orca has spoken it.
-    void StartProgram(const std::vector<std::pair<std::string, std::string>>& settings) {
-        m_home.WriteHarmovoSettings(settings);
-        m_app.Start({HARMOVO_EXECUTABLE},
-                    CChildProcess::ForTest((m_home.Path() / "harmovo.log").string()));
-        ASSERT_TRUE(e2e::WaitFor(
-            [&] {
-                e2e::Shell("xdotool search --onlyvisible --name '^Harmovo' 2>/dev/null | head -1",
-                           &m_window);
-                return !m_window.empty();
-            },
-            60s))
-            << e2e::ReadFile(m_home.Path() / "harmovo.log");
-        e2e::Shell("xdotool windowactivate --sync " + m_window + " >/dev/null 2>&1");
-    }
-    // Keys as the learner types them (xdotool's names), one at a time.
-    void Type(const std::string& keys) {
-        e2e::Shell("xdotool windowfocus --sync " + m_window + " key --delay 150 " + keys +
-                   " >/dev/null 2>&1");
-    }
-    // Waits for Orca to speak a line matching regex after the last one awaited; that line is
-    // then the last one awaited. False after the deadline.
-    bool Hear(const std::string& regex) {
-        const int at = m_desktop.AwaitSpoken(regex, m_heard, kDeadline);
-        if (at < 0) {
-            ADD_FAILURE() << "Orca did not speak /" << regex << "/ after line " << m_heard
-                          << "; since then it spoke:\n"
-                          << m_desktop.Transcript(m_heard);
-            return false;
-        }
-        m_heard = static_cast<std::size_t>(at) + 1;
-        return true;
-    }
     // The notes the learner's ear heard, in order (the question's and the keys' echo).
     std::vector<int> Heard() {
         std::vector<int> notes;
@@ -125,21 +70,21 @@ protected:
         m_heard = m_desktop.Spoken().size();
         return missing.empty();
     }
+    // How many lines spoken from index from on match regex.
+    int SpokenCount(const std::string& regex, std::size_t from) const {
+        const std::vector<std::string> spoken = m_desktop.Spoken();
+        return static_cast<int>(std::count_if(
+            spoken.begin() + static_cast<std::ptrdiff_t>(std::min(from, spoken.size())),
+            spoken.end(), [&](const std::string& line) {
+                return std::regex_search(line, std::regex(regex));
+            }));
+    }
     static std::string KeyOf(int note) { return kKeyOfOffset[((note - 60) % 12 + 12) % 12]; }
     // The line Orca speaks for a note played (60 to 71): its name alone.
     static std::string SpokenNote(int note) {
         return std::string("^(notification )?") + kSpokenOfOffset[((note - 60) % 12 + 12) % 12] +
                " 3\\.?$"; // Orca ends a sentence without a full stop with one
     }
-    fs::path LearnerLog() const { return m_home.Path() / "learner.log"; }
-
-    CJackServer m_jack;
-    CPrivateHome m_home{"harmovo-orca"};
-    COrcaDesktop m_desktop{m_home};
-    CChildProcess m_learner;
-    CChildProcess m_app;
-    std::string m_window;
-    std::size_t m_heard = 0;
 };
 
 } // namespace
@@ -183,23 +128,27 @@ TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
     ASSERT_TRUE(Hear("^E 6 push button"));
     Type("Left");
     ASSERT_TRUE(Hear("^D sharp 6 push button"));
+    // The key goes down: Orca names the note and says the key is pressed, in one utterance.
+    const std::size_t press = m_heard;
     Type("space");
-    ASSERT_TRUE(Hear("^notification D sharp 6\\.?$"));
+    ASSERT_TRUE(Hear("^notification D sharp 6, pressed\\.?$"));
 
     // The level chosen with Ctrl+L is confirmed by its name; the first level again for the quiz.
     Type("ctrl+l Down Return");
     ASSERT_TRUE(Hear("^(notification )?Single Note, Anywhere\\.?$"));
     Type("ctrl+l Up Return");
     ASSERT_TRUE(Hear("^(notification )?Single Note, Mid Octave\\.?$"));
+    // One press, one "pressed": the key's release and the level's menu said nothing of it.
+    EXPECT_EQ(SpokenCount("pressed", press), 1) << m_desktop.Transcript(press);
 
     std::size_t mark = Heard().size();
     Type("ctrl+t");
-    ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+    ASSERT_TRUE(Hear("Awaiting Answer\\.$"));
     const int first = QuestionNote(mark);
     ASSERT_GE(first, 60);
     Type("F6");
     ASSERT_TRUE(Hear("^(notification )?Replay\\.$"));
-    ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+    ASSERT_TRUE(Hear("Awaiting Answer\\.$"));
 
     // A wrong note, named as it is played, submitted with Enter: the verdict, short.
     Type(KeyOf(first + 1));
@@ -226,12 +175,12 @@ TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
 
     // Enter asks the next question; F9 skips the rest, one at a time, each spoken.
     Type("Return");
-    ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+    ASSERT_TRUE(Hear("Awaiting Answer\\.$"));
     for (int question = 3; question <= 36; ++question) {
         SCOPED_TRACE("question " + std::to_string(question));
         Type("F9");
         ASSERT_TRUE(Hear("^(notification )?Next question\\.$"));
-        ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+        ASSERT_TRUE(Hear("Awaiting Answer\\.$"));
     }
     Type("F9");
     ASSERT_TRUE(Hear("^(notification )?Next question\\.$"));
@@ -240,9 +189,13 @@ TEST_F(OrcaEndToEndTest, ABlindLearnerTakesAQuizWithOrca) {
 
     // A second quiz, stopped.
     Type("ctrl+t");
-    ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+    ASSERT_TRUE(Hear("Awaiting Answer\\.$"));
     Type("ctrl+shift+t");
     ASSERT_TRUE(Hear("^(notification )?- No active QA Session in progress -$"));
+
+    // No text the window shows with an ellipsis ("Awaiting Answer...") was read as dots.
+    for (const std::string& text : m_desktop.SentToSpeech())
+        EXPECT_EQ(text.find("dot dot dot"), std::string::npos) << text;
 }
 
 // Without waiting before a new question, on a machine made busier by a CPU hog beside the
@@ -265,7 +218,7 @@ TEST_F(OrcaEndToEndTest, EveryVerdictIsSpokenWithoutWaitingOnABusyMachine) {
     Type("ctrl+t");
     for (int question = 1; question <= kAnswered; ++question) {
         SCOPED_TRACE("question " + std::to_string(question));
-        ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+        ASSERT_TRUE(Hear("Awaiting Answer\\.$"));
         // Each question sounds one note, and each answer's key is echoed once.
         const int note = QuestionNote(static_cast<std::size_t>(2 * (question - 1)));
         ASSERT_GE(note, 60);
@@ -276,7 +229,7 @@ TEST_F(OrcaEndToEndTest, EveryVerdictIsSpokenWithoutWaitingOnABusyMachine) {
     }
     for (int question = kAnswered + 1; question <= 36; ++question) {
         SCOPED_TRACE("question " + std::to_string(question));
-        ASSERT_TRUE(Hear("Awaiting Answer\\.\\.\\.$"));
+        ASSERT_TRUE(Hear("Awaiting Answer\\.$"));
         Type("F9");
         ASSERT_TRUE(Hear("^(notification )?Next question\\.$"));
     }

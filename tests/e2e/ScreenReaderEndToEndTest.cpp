@@ -203,7 +203,7 @@ std::string SpokenScore(int score, int questions, double accuracy, double effici
 
 // The short verdict spoken first: "Right. Score 1 of 36."
 std::string SpokenVerdict(const std::string& status, int score, int questions) {
-    return std::string(status == "Right Answer..." ? "Right." : "Wrong.") + " Score " +
+    return std::string(status == "Right Answer." ? "Right." : "Wrong.") + " Score " +
            std::to_string(score) + " of " + std::to_string(questions) + ".";
 }
 
@@ -239,9 +239,9 @@ TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersANoteQuestion) {
 
     std::string pressed;
     ASSERT_TRUE(Helper("press Submit " + std::to_string(kStepSeconds), &pressed)) << pressed;
-    EXPECT_EQ(AwaitStatus("(Right|Wrong) Answer\\.\\.\\.", kStepSeconds), "Right Answer...");
+    EXPECT_EQ(AwaitStatus("(Right|Wrong) Answer\\.", kStepSeconds), "Right Answer.");
     EXPECT_EQ(Read("Results"), SpokenScore(1, 36, 1.0, 1.0));
-    const std::string verdict = SpokenVerdict("Right Answer...", 1, 36);
+    const std::string verdict = SpokenVerdict("Right Answer.", 1, 36);
     EXPECT_NE(Read("Messages").find("Press Enter when ready to goto next question.."),
               std::string::npos);
 
@@ -255,7 +255,7 @@ TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersANoteQuestion) {
         std::chrono::seconds(kStepSeconds)))
         << Log();
     const std::vector<std::string> spoken = Announcements();
-    EXPECT_LE(std::count(spoken.begin(), spoken.end(), "Awaiting Answer..."), 1) << Log();
+    EXPECT_LE(std::count(spoken.begin(), spoken.end(), "Awaiting Answer."), 1) << Log();
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(), verdict), 1) << Log();
     EXPECT_EQ(Log().find("text\tStatus\t\n"), std::string::npos) << "a blank was read:\n" << Log();
 }
@@ -271,11 +271,11 @@ TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersARagaQuestion) {
     EXPECT_EQ(Read("Scale or Raga"), "Scale or Raga") << "nothing chosen yet";
 
     Type("ctrl+t");
-    EXPECT_EQ(AwaitStatus("Awaiting Answer\\.\\.\\.", kQuestionSeconds), "Awaiting Answer...");
+    EXPECT_EQ(AwaitStatus("Awaiting Answer\\.", kQuestionSeconds), "Awaiting Answer.");
     EXPECT_EQ(Read("Question"), "Question 1/12");
 
     const std::string ragas[] = {"Kanakangi", "Shankarabharanam", "Kalyani"};
-    std::vector<std::string> expected{"Awaiting Answer..."};
+    std::vector<std::string> expected{"Awaiting Answer."};
     std::string verdict;
     int wrong = 0;
     for (; wrong < 3; ++wrong) {
@@ -290,20 +290,20 @@ TEST_F(ScreenReaderEndToEndTest, AScreenReaderUserAnswersARagaQuestion) {
         EXPECT_EQ(Read("Scale or Raga"), ragas[wrong]) << "the list reads the choice";
 
         Type("Return");
-        verdict = AwaitStatus("(Right|Wrong) Answer\\.\\.\\.", kStepSeconds);
-        const int right = verdict == "Right Answer..." ? 1 : 0;
+        verdict = AwaitStatus("(Right|Wrong) Answer\\.", kStepSeconds);
+        const int right = verdict == "Right Answer." ? 1 : 0;
         EXPECT_EQ(Read("Results"),
                   SpokenScore(right, 12, quiz::ScoreFactor(wrong),
                               quiz::EfficiencyEntry(static_cast<unsigned>(wrong) + 1, 1, 0)));
         expected.push_back(SpokenVerdict(verdict, right, 12));
-        if (verdict != "Wrong Answer...")
+        if (verdict != "Wrong Answer.")
             break;
         // Enter retries: the raga sounds again and the choice is kept.
         Type("Return");
         AwaitStatus("Submit the Answer\\.\\.", kQuestionSeconds);
         expected.push_back("Submit the Answer..");
     }
-    ASSERT_EQ(verdict, "Right Answer...") << "one of the first three ragas is asked";
+    ASSERT_EQ(verdict, "Right Answer.") << "one of the first three ragas is asked";
     ASSERT_TRUE(WaitFor([&] { return Announcements().size() >= expected.size(); },
                         std::chrono::seconds(kStepSeconds)))
         << Log();

@@ -90,19 +90,20 @@ TEST_F(StatisticsDlgTest, TabReachesTheMapWhoseKeysTheArrowsGoThroughEachReading
     EXPECT_EQ(face->childCount(), int(map.Layout().KeyCount()));
 
     // The mark starts on middle C; each arrow moves it, tells the screen reader, and is drawn.
-    const std::vector<std::tuple<Qt::Key, int, QString>> steps = {
-        {Qt::Key_unknown, 60,
+    // Each key is named as speech says its note (no brackets read out as punctuation).
+    const std::vector<std::tuple<Qt::Key, int, QString, QString>> steps = {
+        {Qt::Key_unknown, 60, "C 3",
          "Asked 2 times. Right first time 2 times, 100%. Mean time to answer 2 seconds."},
-        {Qt::Key_Right, 61, "Not asked yet."},
-        {Qt::Key_Right, 62,
+        {Qt::Key_Right, 61, "C sharp 3", "Not asked yet."},
+        {Qt::Key_Right, 62, "D 3",
          "Asked 4 times. Right first time never, 0%. Mean time to answer 2 "
          "seconds."},
-        {Qt::Key_Right, 63, "Not asked yet."},
-        {Qt::Key_Left, 62,
+        {Qt::Key_Right, 63, "D sharp 3", "Not asked yet."},
+        {Qt::Key_Left, 62, "D 3",
          "Asked 4 times. Right first time never, 0%. Mean time to answer 2 "
          "seconds."},
     };
-    for (const auto& [key, note, figures] : steps) {
+    for (const auto& [key, note, name, figures] : steps) {
         SCOPED_TRACE(note);
         reader.Clear();
         if (key != Qt::Key_unknown)
@@ -110,10 +111,10 @@ TEST_F(StatisticsDlgTest, TabReachesTheMapWhoseKeysTheArrowsGoThroughEachReading
         QTest::qWait(0); // the focus of the first key is told once the map's own is
         QAccessibleInterface* focused = face->focusChild();
         ASSERT_NE(focused, nullptr);
-        EXPECT_EQ(focused->text(QAccessible::Name), map.NoteName(note));
+        EXPECT_EQ(focused->text(QAccessible::Name), name);
         EXPECT_EQ(focused->text(QAccessible::Description), figures);
         EXPECT_TRUE(focused->state().focused);
-        EXPECT_EQ(KeyWords(map, note), std::make_pair(map.NoteName(note), figures));
+        EXPECT_EQ(KeyWords(map, note), std::make_pair(name, figures));
         if (key != Qt::Key_unknown) {
             const auto& events = reader.Events();
             EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const SAccessibleEvent& e) {
