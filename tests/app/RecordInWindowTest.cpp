@@ -165,6 +165,7 @@ TEST_F(RecordInWindowTest, TheStatisticsWindowFollowsTheQuiz) {
     EXPECT_FALSE(statistics->isModal());
     // The record is read on a thread of the window's own.
     const auto read = [&] {
+        Window().FlushRecord(); // the answer in the file, and the window told of it
         EXPECT_TRUE(QTest::qWaitFor([&] { return !statistics->IsReading(); }, 30000));
     };
     read();
