@@ -40,7 +40,8 @@ CQuizRecorder::CQuizRecorder(SHooks hooks)
     m_writer.SetUpgradeInBackground(true);
     m_writer.SetUpgradeHold(m_hooks.upgradeHold);
     m_writer.SetChanged([this] {
-        QMetaObject::invokeMethod(&m_gui, [this] { Written(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_gui, [this] { Written(); }, Qt::QueuedConnection);
     });
     // Damage found by the check is told when it is found, not at the next answer.
     m_checkPoll.setInterval(250);
@@ -216,10 +217,10 @@ void CQuizRecorder::OnQuizStarted(const CQASession& session) {
             if (notes.test(std::size_t(pc)))
                 practised << QString::number(pc);
     m_handedAt->store(now);
-    m_quizId = m_writer.BeginQuiz({now, UtcOffsetAt(now), session.Level().Number(), context.mode,
-                                   context.instrument, context.outputDevice,
-                                   session.QuestionCount(), session.HasQuestionSource(),
-                                   context.context, practised.join(' ')});
+    m_quizId =
+        m_writer.BeginQuiz({now, UtcOffsetAt(now), session.Level().Number(), context.mode,
+                            context.instrument, context.outputDevice, session.QuestionCount(),
+                            session.HasQuestionSource(), context.context, practised.join(' ')});
 }
 
 void CQuizRecorder::OnQuestionAsked(const CQASession& session) {

@@ -136,7 +136,9 @@ TEST_F(RecordWriterInWindowTest, TheDrillLearnsAnswersStillBeingWritten) {
     EXPECT_EQ(kept[0][0], "0");
     EXPECT_EQ(kept[0][1], "3");
     EXPECT_EQ(kept[0][2].toStdString(),
-              QByteArray::fromStdString(quiz::CDrillStateCodec::Encode(whole)).toHex().toUpper()
+              QByteArray::fromStdString(quiz::CDrillStateCodec::Encode(whole))
+                  .toHex()
+                  .toUpper()
                   .toStdString());
 }
 
