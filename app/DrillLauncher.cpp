@@ -28,6 +28,9 @@ CDrillLauncher::CDrillLauncher(QWidget& owner, const CQASession& session,
     };
     hooks.recording = [this] { return m_recorder.IsRecording(); };
     hooks.ready = [this](int level, const QString& problem) { Arrived(level, problem); };
+    hooks.afterWrites = [this](std::function<void()> then) {
+        m_recorder.AfterWrites(this, std::move(then));
+    };
     m_drill = std::make_unique<CWeakNotesDrill>(std::move(hooks), seed);
     connect(&m_statistics, &CStatisticsOpener::planWanted, this, &CDrillLauncher::ShowPlan);
     m_choices.Follow(

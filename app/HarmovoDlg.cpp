@@ -125,6 +125,7 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
         line->Show(text);
     };
     hooks.upgradeHold = m_options.recordUpgradeHold;
+    hooks.writeHold = m_options.recordWriteHold;
     m_recorder = std::make_unique<CQuizRecorder>(std::move(hooks));
     m_statistics =
         std::make_unique<CStatisticsOpener>(*this, *m_recorder, m_choices, m_options.clock);
@@ -281,7 +282,13 @@ void CHarmovoDlg::Shutdown() {
     m_player.Quit();
     m_tickTimer.stop();
     OnStop();
+    // Every answer handed to the record is in the file before it closes.
+    m_recorder->Close();
     SaveSettings();
+}
+
+void CHarmovoDlg::FlushRecord() {
+    m_recorder->Flush();
 }
 
 void CHarmovoDlg::SaveSettings() {

@@ -70,6 +70,9 @@ struct SHarmovoDlgOptions {
     std::function<std::int64_t()> clock;
     // Runs on the thread that brings an older record up to date, before it starts (tests).
     std::function<void()> recordUpgradeHold;
+    // Runs on the record's writer thread once the record is open, before any write (tests
+    // hold the writer there while the quiz goes on).
+    std::function<void()> recordWriteHold;
     // The seed of the weak-notes drill's choices; the time when empty.
     std::optional<std::uint32_t> drillSeed;
 };
@@ -88,6 +91,9 @@ public:
     void Initialize();
     // One tick of the quiz (the timer calls it every 500 ms).
     void Tick();
+    // Waits until every answer handed to the learning record is in the file, and acts on what
+    // the writes found (tests read the file or the Statistics window after it).
+    void FlushRecord();
 
     CQASession& Session() { return m_session; }
     CMIDIKeyboard& Piano();

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -30,38 +31,85 @@ int UtcOffsetAt(std::int64_t msUtc) {
 
 } // namespace
 
-CQuizRecorder::CQuizRecorder(SHooks hooks) : m_hooks(std::move(hooks)) {
-    m_record.SetClock(m_hooks.now);
+CQuizRecorder::CQuizRecorder(SHooks hooks)
+    : m_hooks(std::move(hooks)), m_handedAt(std::make_shared<std::atomic<std::int64_t>>(0)) {
+    // The window's clock is read on the GUI thread only; the writer dates what it does by the
+    // last hand-over.
+    m_writer.SetClock([at = m_handedAt] { return at->load(); });
     // A record of years takes seconds to bring up to date: the quiz goes on meanwhile.
-    m_record.SetUpgradeInBackground(true);
-    m_record.SetUpgradeHold(m_hooks.upgradeHold);
+    m_writer.SetUpgradeInBackground(true);
+    m_writer.SetUpgradeHold(m_hooks.upgradeHold);
+    m_writer.SetChanged([this] {
+        QMetaObject::invokeMethod(
+            &m_gui, [this] { Written(); }, Qt::QueuedConnection);
+    });
     // Damage found by the check is told when it is found, not at the next answer.
     m_checkPoll.setInterval(250);
     m_checkPoll.callOnTimeout([this] {
-        const bool done = m_record.PollCheck();
-        // The answers kept during an upgrade are in the file now (written by this poll or by
-        // the quiz's next write): the figures shown follow.
-        if (m_record.TakeUpgradeEnded() && m_record.IsRecording() && m_hooks.recorded)
-            m_hooks.recorded();
-        ShowUpgrade();
-        if (done) {
+        // Its findings come back as any write's; done as of the last poll.
+        if (m_writer.PollCheck())
             m_checkPoll.stop();
-            Report();
-        }
     });
 }
 
 CQuizRecorder::~CQuizRecorder() = default;
 
 void CQuizRecorder::Open(const QString& path) {
-    m_record.Open(path, m_hooks.now());
-    if (m_record.IsRecording())
+    const std::int64_t now = m_hooks.now();
+    m_handedAt->store(now);
+    m_writer.Open(path, now);
+    if (m_hooks.writeHold)
+        m_writer.AfterWrites(m_hooks.writeHold);
+    if (m_writer.IsRecording())
         m_checkPoll.start();
+    m_answersTold = m_writer.AnswersWritten();
     Report();
 }
 
+void CQuizRecorder::Written() {
+    if (m_closed)
+        return;
+    // The answers kept during an upgrade are in the file once it ends: the figures shown
+    // follow, as they do each answer written.
+    const bool upgradeEnded = m_writer.TakeUpgradeEnded();
+    const std::int64_t answers = m_writer.AnswersWritten();
+    const bool newAnswers = answers != m_answersTold;
+    m_answersTold = answers;
+    if ((newAnswers || upgradeEnded) && m_writer.IsRecording() && m_hooks.recorded)
+        m_hooks.recorded();
+    Report();
+}
+
+void CQuizRecorder::AfterWrites(QObject* context, std::function<void()> then) {
+    m_writer.AfterWrites([this, context = QPointer<QObject>(context), then = std::move(then)] {
+        QMetaObject::invokeMethod(
+            &m_gui,
+            [context, then] {
+                if (context)
+                    then();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CQuizRecorder::Flush() {
+    if (m_closed)
+        return;
+    m_writer.Flush();
+    Written();
+}
+
+void CQuizRecorder::Close() {
+    if (m_closed)
+        return;
+    Flush();
+    m_checkPoll.stop();
+    m_writer.Close();
+    m_closed = true;
+}
+
 void CQuizRecorder::ShowUpgrade() {
-    const bool upgrading = m_record.IsRecording() && m_record.IsUpgrading();
+    const bool upgrading = m_writer.IsRecording() && m_writer.IsUpgrading();
     if (upgrading == m_upgradeShown)
         return;
     m_upgradeShown = upgrading;
@@ -72,11 +120,11 @@ void CQuizRecorder::ShowUpgrade() {
 }
 
 void CQuizRecorder::Report() {
-    const QString file = QDir::toNativeSeparators(m_record.Path());
+    const QString file = QDir::toNativeSeparators(m_writer.Path());
     QStringList texts;
     bool newRecord = false;
     bool atOpening = true;
-    for (const record::CLearningRecord::SNotice& notice : m_record.TakeNotices()) {
+    for (const record::CRecordWriter::SNotice& notice : m_writer.TakeNotices()) {
         const QString aside = QDir::toNativeSeparators(notice.setAside);
         atOpening = atOpening && notice.atOpening;
         switch (notice.kind) {
@@ -115,7 +163,7 @@ void CQuizRecorder::Report() {
             break;
         }
     }
-    if (!texts.isEmpty() && m_record.IsRecording() && m_hooks.report) {
+    if (!texts.isEmpty() && m_writer.IsRecording() && m_hooks.report) {
         QString text = texts.join('\n');
         if (newRecord)
             text += QString("and a new record was started; your answers %1 are recorded in it. ")
@@ -130,25 +178,23 @@ void CQuizRecorder::Report() {
 }
 
 void CQuizRecorder::ReportIfStopped() {
-    if (m_record.IsRecording() || m_reported || m_record.Problem().isEmpty())
+    if (m_writer.IsRecording() || m_reported || m_writer.Problem().isEmpty())
         return;
     m_reported = true;
     if (!m_hooks.report)
         return;
     QString text = QString("Harmovo cannot keep its learning record in\n%1\n(%2).\n\n")
-                       .arg(QDir::toNativeSeparators(m_record.Path()), m_record.Problem());
-    if (!m_record.SetAside().isEmpty())
+                       .arg(QDir::toNativeSeparators(m_writer.Path()), m_writer.Problem());
+    if (!m_writer.SetAside().isEmpty())
         text += QString("The damaged file has been kept as\n%1\n\n")
-                    .arg(QDir::toNativeSeparators(m_record.SetAside()));
+                    .arg(QDir::toNativeSeparators(m_writer.SetAside()));
     text += "The quiz, the piano and every setting work as before, but the answers of this run "
             "are not recorded. The Statistics window shows what was recorded before.";
     m_hooks.report(text);
 }
 
 bool CQuizRecorder::KeepDrillState(int level, const QByteArray& state) {
-    const bool kept = m_record.KeepDrillState(level, state);
-    Report();
-    return kept;
+    return m_writer.KeepDrillState(level, state);
 }
 
 record::SQuizScore CQuizRecorder::ScoreOf(const CQASession& session) {
@@ -159,7 +205,7 @@ record::SQuizScore CQuizRecorder::ScoreOf(const CQASession& session) {
 void CQuizRecorder::OnQuizStarted(const CQASession& session) {
     m_questionId.reset();
     m_quizId.reset();
-    if (!m_record.IsRecording())
+    if (!m_writer.IsRecording())
         return;
     const SContext context = m_hooks.context ? m_hooks.context() : SContext{};
     const std::int64_t now = m_hooks.now();
@@ -170,11 +216,11 @@ void CQuizRecorder::OnQuizStarted(const CQASession& session) {
         for (int pc = 0; pc < 12; ++pc)
             if (notes.test(std::size_t(pc)))
                 practised << QString::number(pc);
-    m_quizId = m_record.BeginQuiz({now, UtcOffsetAt(now), session.Level().Number(), context.mode,
-                                   context.instrument, context.outputDevice,
-                                   session.QuestionCount(), session.HasQuestionSource(),
-                                   context.context, practised.join(' ')});
-    Report();
+    m_handedAt->store(now);
+    m_quizId =
+        m_writer.BeginQuiz({now, UtcOffsetAt(now), session.Level().Number(), context.mode,
+                            context.instrument, context.outputDevice, session.QuestionCount(),
+                            session.HasQuestionSource(), context.context, practised.join(' ')});
 }
 
 void CQuizRecorder::OnQuestionAsked(const CQASession& session) {
@@ -191,8 +237,7 @@ void CQuizRecorder::OnQuestionAsked(const CQASession& session) {
         current < session.Candidates().size()
             ? CandidateName(session, static_cast<long long>(session.Candidates()[current]))
             : QString();
-    m_questionId = m_record.AddQuestion(*m_quizId, m_questionNumber, m_asked, m_askedName);
-    Report();
+    m_questionId = m_writer.AddQuestion(*m_quizId, m_questionNumber, m_asked, m_askedName);
 }
 
 void CQuizRecorder::OnQuestionPlayed(const CQASession&) {
@@ -222,17 +267,17 @@ void CQuizRecorder::OnAnswerJudged(const CQASession& session, bool right) {
     attempt.right = right;
     attempt.replays = static_cast<int>(session.Replays());
     attempt.retries = static_cast<int>(session.Retries());
-    if (m_record.AddAttempt(*m_quizId, attempt, ScoreOf(session))) {
-        if (m_hooks.recorded)
-            m_hooks.recorded();
-    }
-    Report();
+    m_handedAt->store(timing.at);
+    // Told through recorded once it is in the file.
+    m_writer.AddAttempt(*m_quizId, attempt, ScoreOf(session));
 }
 
 void CQuizRecorder::OnQuizEnded(const CQASession& session, bool /*complete*/) {
-    if (m_quizId)
-        m_record.EndQuiz(*m_quizId, m_hooks.now(), ScoreOf(session));
+    if (m_quizId) {
+        const std::int64_t now = m_hooks.now();
+        m_handedAt->store(now);
+        m_writer.EndQuiz(*m_quizId, now, ScoreOf(session));
+    }
     m_quizId.reset();
     m_questionId.reset();
-    Report();
 }

@@ -17,9 +17,19 @@ bool CWeakNotesDrill::Ensure(int level, const QString& recordPath) {
     if (!state.loading) {
         state.loading = true;
         state.path = recordPath;
-        m_loader->Load(level, recordPath, m_seed, ItemSize(level));
+        LoadAfterWrites(level, std::nullopt);
     }
     return false;
+}
+
+void CWeakNotesDrill::LoadAfterWrites(int level, std::optional<CDrillLoader::SBase> base) {
+    auto load = [this, level, base = std::move(base)] {
+        m_loader->Load(level, m_levels[level].path, m_seed, ItemSize(level), base);
+    };
+    if (m_hooks.afterWrites)
+        m_hooks.afterWrites(std::move(load));
+    else
+        load();
 }
 
 void CWeakNotesDrill::Arrived(CDrillLoader::SLoaded loaded) {
@@ -28,8 +38,8 @@ void CWeakNotesDrill::Arrived(CDrillLoader::SLoaded loaded) {
         // The answers given meanwhile went into the record: learnt from there, after what
         // this load read.
         state.heard.clear();
-        m_loader->Load(loaded.level, state.path, m_seed, ItemSize(loaded.level),
-                       CDrillLoader::SBase{std::move(loaded.schedule), loaded.lastAttempt});
+        LoadAfterWrites(loaded.level,
+                        CDrillLoader::SBase{std::move(loaded.schedule), loaded.lastAttempt});
         return;
     }
     for (const quiz::SDrillAnswer& answer : state.heard)

@@ -39,6 +39,9 @@ public:
         // A level's schedule is ready; problem says why the record could not be read (the
         // drill then knows only this run's answers), or is empty.
         std::function<void(int level, const QString& problem)> ready;
+        // Runs then once every answer handed to the record so far is in the file (at once
+        // when this is empty): a load reads what was answered before it.
+        std::function<void(std::function<void()> then)> afterWrites;
     };
 
     // seed: the schedule's random choices.
@@ -85,6 +88,8 @@ private:
 
     static std::size_t ItemSize(int level) { return music::Level(level).DrillItemNotes(); }
     void Arrived(CDrillLoader::SLoaded loaded);
+    // Loads a level's schedule from the record once the answers given so far are in it.
+    void LoadAfterWrites(int level, std::optional<CDrillLoader::SBase> base);
     void Learn(const quiz::SDrillAnswer& answer);
 
     SHooks m_hooks;

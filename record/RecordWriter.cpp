@@ -65,6 +65,10 @@ void CRecordWriter::Flush() {
     m_wake.wait(lock, [this] { return m_queue.empty() && !m_busy; });
 }
 
+void CRecordWriter::AfterWrites(std::function<void()> done) {
+    Queue(std::move(done));
+}
+
 void CRecordWriter::SetClock(std::function<std::int64_t()> clock) {
     Queue([this, clock = std::move(clock)] { m_record->SetClock(clock); });
 }

@@ -51,6 +51,8 @@ public:
     void Close();
     // Waits until every write queued so far is done.
     void Flush();
+    // Queued: runs done on the writer's thread once every write queued before it is done.
+    void AfterWrites(std::function<void()> done);
 
     // Queued. The ids are handed out at once; none when the record has stopped serving.
     std::optional<std::int64_t> BeginQuiz(const SQuizStart& quiz);

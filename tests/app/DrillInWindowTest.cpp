@@ -255,6 +255,7 @@ TEST_F(DrillInWindowTest, TheDrillKeepsWhatTheWholeRecordTeaches) {
     }
     ASSERT_TRUE(PlayQuestion() && TickUntil(SessionState::AwaitingAnswer));
     Trigger("actionStop"); // the fourth question handed out, never answered
+    Window().FlushRecord();
 
     quiz::CDrillScheduler whole(quiz::CDrillScheduler::ItemsForLevel(0), 1);
     for (const auto& recorded : record::ReadAnswerHistory(m_recordPath, 1).answers)

@@ -121,6 +121,7 @@ TEST_F(RecordInWindowTest, ABadRecordIsToldOnceAndTheQuizGoesOn) {
         Answer(CurrentNote());
         EXPECT_TRUE(InState(SessionState::RightAnswer));
         Trigger("actionStop");
+        Window().FlushRecord(); // whatever the writes found is told
         QCoreApplication::processEvents();
         EXPECT_EQ(m_boxes.Boxes().size(), 1u);
         if (c.recorded)
@@ -145,6 +146,7 @@ TEST_F(RecordInWindowTest, ARecordDeletedMidQuizIsToldOnceAndKeepsEveryAnswer) {
         Answer(CurrentNote());
         ASSERT_TRUE(InState(SessionState::RightAnswer));
     }
+    Window().FlushRecord(); // whatever the writes found is told
     QCoreApplication::processEvents();
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     const QString told = m_boxes.Boxes()[0].text;
@@ -165,6 +167,7 @@ TEST_F(RecordInWindowTest, TheStatisticsWindowFollowsTheQuiz) {
     EXPECT_FALSE(statistics->isModal());
     // The record is read on a thread of the window's own.
     const auto read = [&] {
+        Window().FlushRecord(); // the answer in the file, and the window told of it
         EXPECT_TRUE(QTest::qWaitFor([&] { return !statistics->IsReading(); }, 30000));
     };
     read();

@@ -8,6 +8,7 @@
 #include "platform/MessageBoxRecorder.h"
 #include "quiz/SessionState.h"
 #include "tests/midi/InstalledLoopback.h"
+#include "tests/record/RecordReader.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -66,6 +67,7 @@ protected:
         options.clock = [this] { return m_now; };
         options.drillSeed = 1;
         options.recordUpgradeHold = m_upgradeHold;
+        options.recordWriteHold = m_writeHold;
         m_window = std::make_unique<CHarmovoDlg>(*m_store, options);
         m_window->Initialize();
         return *m_window;
@@ -74,6 +76,13 @@ protected:
     void Close() {
         m_window->close();
         m_store->sync();
+    }
+
+    // The record's rows once every answer handed to its writer is in the file.
+    Rows ReadRows(const QString& path, const QString& sql) {
+        if (m_window)
+            m_window->FlushRecord();
+        return ::ReadRows(path, sql);
     }
 
     CHarmovoDlg& Window() { return *m_window; }
@@ -134,6 +143,7 @@ protected:
     QString m_recordPath = m_dir.filePath("record.sqlite"); // the learning record
     std::int64_t m_now = 1'800'000'000'000;                // the record's clock, ms UTC
     std::function<void()> m_upgradeHold; // holds the upgrade of an older record
+    std::function<void()> m_writeHold;   // holds the record's writer before its first write
     platform::CMessageBoxRecorder m_boxes;
     std::unique_ptr<CInstalledLoopback> m_midi;
     midi::CLoopbackMIDI* m_loopback = nullptr;

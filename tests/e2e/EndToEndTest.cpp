@@ -170,6 +170,10 @@ TEST_F(EndToEndTest, AProgramKilledMidQuizKeepsTheAnswersRecorded) {
     if (HasFatalFailure())
         return;
     const std::string settings = Settings();
+    // The answer is written on the record's own thread, a moment after the verdict shows:
+    // killed once it is in the file.
+    ASSERT_TRUE(
+        WaitFor([&] { return Record("SELECT count(*) FROM attempts") == Rows{{"1"}}; }, 20s));
     m_app.Kill();
 
     EXPECT_EQ(Record("PRAGMA integrity_check"), (Rows{{"ok"}}));

@@ -106,6 +106,20 @@ TEST_F(RecordWriterTest, CloseWritesEveryAnswerQueued) {
     EXPECT_EQ(Read("PRAGMA integrity_check"), (Rows{{"ok"}}));
 }
 
+// What must read the answers given (the drill's schedule) runs after them: on the writer's
+// thread, every answer handed over before it in the file, none of those handed over after.
+TEST_F(RecordWriterTest, AfterWritesRunsOnceTheAnswersBeforeItAreInTheFile) {
+    CRecordWriter writer;
+    ASSERT_TRUE(writer.Open(Path(), kWriterNow));
+    Give(writer, 100);
+    std::promise<Rows> seen;
+    writer.AfterWrites([&] { seen.set_value(Read("SELECT count(*) FROM attempts")); });
+    Give(writer, 20);
+    EXPECT_EQ(seen.get_future().get(), (Rows{{"100"}}));
+    writer.Flush();
+    EXPECT_EQ(Read("SELECT count(*) FROM attempts"), (Rows{{"120"}}));
+}
+
 // A file that cannot serve, and a file replaced under the run: the giving thread learns it in
 // the same words the record itself uses, and a replaced record still gets the whole run.
 TEST_F(RecordWriterTest, WhatTheRecordFindsReachesTheGivingThreadInItsOwnWords) {
