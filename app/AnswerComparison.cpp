@@ -29,9 +29,9 @@ QString Spelt(const music::Spelling& spelling, const quiz::Question& notes) {
 
 } // namespace
 
-CAnswerComparison::CAnswerComparison(CLinkLabel& compareLink, CQASession& session, CQuizPresenter& quiz,
-                                     CMIDIKeyboard& piano, CChoices& choices, CSoundDesk& desk,
-                                     CPlaybackLink& link, QObject* parent)
+CAnswerComparison::CAnswerComparison(CLinkLabel& compareLink, CQASession& session,
+                                     CQuizPresenter& quiz, CMIDIKeyboard& piano, CChoices& choices,
+                                     CSoundDesk& desk, CPlaybackLink& link, QObject* parent)
     : QObject(parent), m_compareLink(compareLink), m_session(session), m_quiz(quiz), m_piano(piano),
       m_choices(choices), m_desk(desk), m_link(link) {
     m_timer.setSingleShot(true);
