@@ -1,6 +1,5 @@
 #include "AnswerComparison.h"
 
-#include "AnswerText.h"
 #include "Choices.h"
 #include "LinkLabel.h"
 #include "QuizPresenter.h"
@@ -21,14 +20,6 @@ constexpr std::uint8_t kNoteOn = 0x90;
 constexpr std::uint8_t kNoteOff = 0x80;
 constexpr std::uint8_t kVelocity = 127;
 
-// The answer region and the links around it, as laid out in the form, and while a comparison
-// is shown: the region takes the row to the group's edge, and Submit (offered still after
-// "Play the Answer") moves down beside Compare.
-const QRect kAnswerPlace(231, 132, 130, 22);
-const QRect kComparisonPlace(231, 132, 352, 22);
-const QRect kSubmitPlace(370, 132, 46, 15);
-const QRect kSubmitBesideCompare(392, 154, 46, 23);
-
 QString Spelt(const music::Spelling& spelling, const quiz::Question& notes) {
     QStringList names;
     for (quiz::Note note : notes)
@@ -38,17 +29,17 @@ QString Spelt(const music::Spelling& spelling, const quiz::Question& notes) {
 
 } // namespace
 
-CAnswerComparison::CAnswerComparison(const SWidgets& ui, CQASession& session, CQuizPresenter& quiz,
-                                     CMIDIKeyboard& piano, CChoices& choices, CSoundDesk& desk,
-                                     CPlaybackLink& link, QObject* parent)
-    : QObject(parent), m_ui(ui), m_session(session), m_quiz(quiz), m_piano(piano),
+CAnswerComparison::CAnswerComparison(CLinkLabel& compareLink, CQASession& session,
+                                     CQuizPresenter& quiz, CMIDIKeyboard& piano, CChoices& choices,
+                                     CSoundDesk& desk, CPlaybackLink& link, QObject* parent)
+    : QObject(parent), m_compareLink(compareLink), m_session(session), m_quiz(quiz), m_piano(piano),
       m_choices(choices), m_desk(desk), m_link(link) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CAnswerComparison::NextStep);
-    m_ui.compareLink->SetLinkText(" ");
+    m_compareLink.SetLinkText(" ");
     choices.Follow({CChoices::Choice::Naming, CChoices::Choice::Sa}, this, [this] {
         if (m_shown)
-            m_ui.answerText->setText(Text());
+            m_quiz.ShowComparison(Text());
     });
 }
 
@@ -72,7 +63,7 @@ void CAnswerComparison::Update() {
     else if (!over && m_shown)
         Clear();
     if (m_shown)
-        m_ui.answerText->setText(Text());
+        m_quiz.ShowComparison(Text());
     const bool answerInHand =
         m_session.State() == SessionState::AnswerPending && !m_session.Answer().empty();
     ShowCompareLink(over || answerInHand);
@@ -80,8 +71,8 @@ void CAnswerComparison::Update() {
 
 void CAnswerComparison::ShowCompareLink(bool offered) {
     const QString text = offered ? kCompare : " ";
-    if (m_ui.compareLink->LinkText() != text)
-        m_ui.compareLink->SetLinkText(text);
+    if (m_compareLink.LinkText() != text)
+        m_compareLink.SetLinkText(text);
 }
 
 void CAnswerComparison::Show() {
@@ -96,21 +87,18 @@ void CAnswerComparison::Show() {
         if (std::ranges::find(question, note) == question.end())
             marks[note] = piano::KeyMark::Wrong;
     m_piano.SetKeyMarks(marks);
-    m_ui.answerText->setGeometry(kComparisonPlace);
-    m_ui.submitLink->setGeometry(kSubmitBesideCompare);
-    m_ui.answerText->setText(Text());
+    m_quiz.ShowComparison(Text());
 }
 
 void CAnswerComparison::Clear() {
     m_shown = false;
     m_piano.SetKeyMarks({});
-    m_ui.answerText->setGeometry(kAnswerPlace);
-    m_ui.submitLink->setGeometry(kSubmitPlace);
+    m_quiz.HideComparison();
 }
 
 void CAnswerComparison::Compare() {
     const quiz::Question* question = m_session.CurrentQuestion();
-    if (question == nullptr || m_ui.compareLink->LinkText() != kCompare)
+    if (question == nullptr || m_compareLink.LinkText() != kCompare)
         return;
     const bool over = m_session.IsQuestionOver();
     if (m_session.CountComparison()) {

@@ -20,8 +20,6 @@ class CQASession;
 class CQuizPresenter;
 class CSoundDesk;
 class CPlaybackLink;
-
-class CAnswerText;
 class CLinkLabel;
 
 class CAnswerComparison : public QObject {
@@ -29,15 +27,8 @@ class CAnswerComparison : public QObject {
 public:
     static inline const QString kCompare = "<a>Compare</a>";
 
-    // Its own link, and the answer text and Submit link it widens and moves aside while a
-    // comparison shows (the presenter owns their contents otherwise).
-    struct SWidgets {
-        CAnswerText* answerText;
-        CLinkLabel* submitLink;
-        CLinkLabel* compareLink;
-    };
-
-    CAnswerComparison(const SWidgets& ui, CQASession& session, CQuizPresenter& quiz,
+    // Its own link; the words are shown, and placed, by the presenter.
+    CAnswerComparison(CLinkLabel& compareLink, CQASession& session, CQuizPresenter& quiz,
                       CMIDIKeyboard& piano, CChoices& choices, CSoundDesk& desk,
                       CPlaybackLink& link, QObject* parent);
 
@@ -64,7 +55,7 @@ private:
     void NextStep();
     void ShowCompareLink(bool offered);
 
-    SWidgets m_ui;
+    CLinkLabel& m_compareLink;
     CQASession& m_session;
     CQuizPresenter& m_quiz;
     CMIDIKeyboard& m_piano;

@@ -101,8 +101,8 @@ CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidge
                                  ui.actionStart, ui.actionStop, ui.actionDrill},
         m_session, m_link, Piano(), m_choices);
     m_quiz->FillCandidates();
-    m_compare = new CAnswerComparison({ui.answerText, ui.submitLink, ui.compareLink}, m_session,
-                                      *m_quiz, Piano(), m_choices, *m_desk, m_link, this);
+    m_compare = new CAnswerComparison(*ui.compareLink, m_session, *m_quiz, Piano(), m_choices,
+                                      *m_desk, m_link, this);
     m_summary = std::make_unique<CQuizSummary>(*ui.centralWidget, *ui.actionStatistics, m_choices,
                                                m_options.clock);
     connect(m_desk.get(), &CSoundDesk::NotePlayed, this, &CHarmovoDlg::PlayIncoming);

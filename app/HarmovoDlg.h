@@ -11,15 +11,16 @@
 //                    items (Exit, MIDI Devices, the Help items, About, Statistics), the piano
 //                    (which CChoiceFollowers sets as chosen, and whose octave the presenter
 //                    moves when a quiz around middle C starts)
-//   CQuizPresenter   the quiz area: status line, question group, answer text, score line,
-//                    message area, the four links, the raga list, the level radios, and the
-//                    enabled state of Start, Stop and Drill Weak Notes (CQuizAnnouncer reads
-//                    the first five)
+//   CQuizPresenter   the quiz area: status line, question group, answer text (its words and
+//                    its place, a comparison's too), score line, message area, the four links
+//                    (and Submit's place), the raga list, the level radios, and the enabled
+//                    state of Start, Stop and Drill Weak Notes (CQuizAnnouncer reads the first
+//                    five)
 //   CChoiceControls  the items that are choices (modes, raga set, Preferences' switches, Drone
 //                    Volume, Sa, Note Color) and the instrument list
 //   CKeyNameLabels   the ten key-name labels
-//   CAnswerComparison the Compare link; while a comparison shows, the answer text's words
-//                    and place and the Submit link's place
+//   CAnswerComparison the Compare link, the piano's marks and the comparison's sound; its
+//                    words are shown through the presenter
 //   CQuizSummary     its own panel over the question area
 
 #include "Choices.h"

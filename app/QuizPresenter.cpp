@@ -28,6 +28,14 @@ const QString kSubmit = "<a>Submit</a>";
 const QString kPlayTheAnswer = "<a>Play the Answer</a>";
 const QString kHidden = " ";
 
+// The answer region and Submit, as laid out in the form, and while a comparison is shown: the
+// region takes the row to the group's edge, and Submit (offered still after "Play the Answer")
+// moves down beside Compare.
+const QRect kAnswerPlace(231, 132, 130, 22);
+const QRect kComparisonPlace(231, 132, 352, 22);
+const QRect kSubmitPlace(370, 132, 46, 15);
+const QRect kSubmitBesideCompare(392, 154, 46, 23);
+
 bool Is(const CQASession& session, SessionState state) {
     return session.State() == state;
 }
@@ -326,6 +334,17 @@ void CQuizPresenter::ShowAnswer() {
     m_ui.answerText->setText(shown);
     m_announcer.SetAnswer(
         shown, Spoken(music::SpokenAnswerText(m_choices.Spelling(), m_session.Answer())));
+}
+
+void CQuizPresenter::ShowComparison(const QString& text) {
+    m_ui.answerText->setGeometry(kComparisonPlace);
+    m_ui.submitLink->setGeometry(kSubmitBesideCompare);
+    m_ui.answerText->setText(text);
+}
+
+void CQuizPresenter::HideComparison() {
+    m_ui.answerText->setGeometry(kAnswerPlace);
+    m_ui.submitLink->setGeometry(kSubmitPlace);
 }
 
 void CQuizPresenter::ShowScore() {

@@ -83,6 +83,10 @@ public:
 
     // Spells the answer afresh, e.g. after a mode change.
     void ShowAnswer();
+    // The learner's answer beside the question, in the answer region widened to the group's
+    // edge, Submit moved down out of its way; HideComparison puts both back as in the form.
+    void ShowComparison(const QString& text);
+    void HideComparison();
     void ShowScore();
     // The score of the last quiz, shown until a quiz starts.
     void ShowLastScore(const QString& score);

@@ -281,6 +281,19 @@ TEST_F(ComparisonInWindowTest, CompareSoundsTheAnswerThenTheQuestionLightingEach
                                                      {0x80, 65, 0},
                                                      {0x90, 67, 127},
                                                      {0x80, 67, 0}}));
+    // Each note is held, and a pause parts the answer from the question: at least the period
+    // the window gives its short lists (20 ms here), less a coarse timer's early margin. A
+    // loaded machine only makes these longer.
+    const auto sent = m_loopback->Sent();
+    ASSERT_EQ(sent.size(), 8u);
+    const auto gap = [&](std::size_t from) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(sent[from + 1].time -
+                                                                     sent[from].time);
+    };
+    const std::chrono::microseconds atLeast(15000);
+    for (std::size_t on : {0u, 2u, 4u, 6u})
+        EXPECT_GE(gap(on), atLeast) << "note " << on / 2 << " held";
+    EXPECT_GE(gap(3), atLeast) << "a pause between the answer and the question";
     EXPECT_FALSE(Piano().Layout().Key(65 - Piano().GetLowNote()).IsOn());
     EXPECT_EQ(Session().Replays(), replays) << "after the end a comparison is free";
     EXPECT_EQ(Session().Answer(), (quiz::Question{66, 67})) << "its notes answer nothing";

@@ -175,6 +175,27 @@ TEST_F(PracticeInWindowTest, TheMenusStoreAndRestoreAndTheNextQuizFollowsThem) {
             EXPECT_TRUE(svaras.count(n % 12)) << int(n);
 }
 
+// The chosen notes hold at every level answered on the piano, the single notes and the groups.
+TEST_F(PracticeInWindowTest, EveryLevelAsksOnlyTheChosenNotes) {
+    const int mayamalavagowla = RagaChoice("Mayamalavagowla");
+    ASSERT_GE(mayamalavagowla, 0);
+    const std::set<int> svaras = {2, 3, 6, 7, 9, 10, 1}; // from Sa D
+    for (int level = 0; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        Put("QALevel", level);
+        Put("Sa", 2);
+        Put("NotesToPractise", mayamalavagowla);
+        Open();
+        Find<QAction>("actionStart")->trigger();
+        ASSERT_TRUE(TickUntil(SessionState::Playing));
+        ASSERT_GT(Session().QuestionCount(), 0);
+        for (const quiz::Question& q : Session().Questions())
+            for (quiz::Note n : q)
+                EXPECT_TRUE(svaras.count(n % 12)) << int(n);
+        m_window.reset();
+    }
+}
+
 TEST_F(PracticeInWindowTest, KeysStartAtSaOnlyInCarnaticMode) {
     struct SCase {
         int mode;
