@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 CKeyNameLabel::CKeyNameLabel(QWidget* parent) : QLabel(parent) {
@@ -29,11 +30,36 @@ QFont CKeyNameLabel::NameFont() const {
 
 qreal CKeyNameLabel::FittingPointSize() const {
     QFont trial = font();
-    if (CentredNames(trial).empty())
-        return trial.pointSizeF();
-    for (qreal size = trial.pointSizeF(); size > kSmallestPointSize; size -= 0.25) {
+    const qreal start = trial.pointSizeF();
+    const std::vector<SPlacedName> atStart = CentredNames(trial);
+    if (atStart.empty() || KeepTheirGap(atStart))
+        return start;
+    // Each size tried is a font looked up anew, so rather than walk down from the start a
+    // quarter point at a time, begin where the names would fit if their widths shrank in
+    // proportion to the size, then take quarter steps to the largest size that fits.
+    qreal scale = 1.0;
+    for (std::size_t i = 1; i < atStart.size(); ++i) {
+        const int room = m_centres[i] - m_centres[i - 1] - kNameGap;
+        const int needed = (atStart[i - 1].box.width() + atStart[i].box.width() + 1) / 2;
+        if (needed > 0)
+            scale = std::min(scale, std::max(0.0, qreal(room) / needed));
+    }
+    const auto fits = [&](qreal size) {
         trial.setPointSizeF(size);
-        if (KeepTheirGap(CentredNames(trial)))
+        return KeepTheirGap(CentredNames(trial));
+    };
+    constexpr qreal kStep = 0.25;
+    if (start - kStep <= kSmallestPointSize)
+        return kSmallestPointSize;
+    qreal size = start - kStep * std::ceil((start - start * scale) / kStep);
+    size = std::clamp(size, kSmallestPointSize, start - kStep);
+    if (fits(size)) {
+        while (size + kStep < start && fits(size + kStep))
+            size += kStep;
+        return size;
+    }
+    for (size -= kStep; size > kSmallestPointSize; size -= kStep) {
+        if (fits(size))
             return size;
     }
     return kSmallestPointSize;

@@ -136,10 +136,25 @@ void CKeyNameLabels::FitNames() {
     for (const auto* row : {&m_natural, &m_sharp}) {
         qreal size = (*row)[0]->font().pointSizeF();
         for (const CKeyNameLabel* label : *row)
-            size = std::min(size, label->FittingPointSize());
+            size = std::min(size, FittingPointSize(*label));
         for (CKeyNameLabel* label : *row)
             label->SetNamePointSize(size);
     }
+}
+
+qreal CKeyNameLabels::FittingPointSize(const CKeyNameLabel& label) {
+    // Everything the answer depends on: the names, where their keys lie, the label's height
+    // and its font.
+    QString question =
+        label.text() + '|' + QString::number(label.height()) + '|' + label.font().key() + '|';
+    for (const int centre : label.KeyCentres())
+        question += QString::number(centre) + ',';
+    const auto known = m_fittingSizes.constFind(question);
+    if (known != m_fittingSizes.cend())
+        return *known;
+    const qreal size = label.FittingPointSize();
+    m_fittingSizes.insert(question, size);
+    return size;
 }
 
 void CKeyNameLabels::Follow(CChoices& choices, QObject& context) {

@@ -6,6 +6,9 @@
 
 #include "music/Naming.h"
 
+#include <QHash>
+#include <QString>
+
 #include <array>
 
 class CChoices;
@@ -45,10 +48,14 @@ public:
 private:
     void FitNames();
     void SetTexts();
+    qreal FittingPointSize(const CKeyNameLabel& label);
 
     std::array<CKeyNameLabel*, kOctaves> m_natural;
     std::array<CKeyNameLabel*, kOctaves> m_sharp;
     music::Spelling m_spelling{};
     int m_shift = 0;
     const CPianoCtrl* m_piano = nullptr; // once placed
+    // Each size tried is a font looked up anew, the dearest step of building the window; the
+    // octaves' labels ask the same question, and start-up asks it again for the naming.
+    QHash<QString, qreal> m_fittingSizes;
 };

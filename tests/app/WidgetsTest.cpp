@@ -1,3 +1,4 @@
+#include "app/KeyNameLabel.h"
 #include "app/LinkLabel.h"
 #include "app/MessageArea.h"
 
@@ -67,4 +68,47 @@ TEST(MessageArea, RendersTheSessionFragmentsAt8Points) {
                 ++green;
         }
     EXPECT_GT(green, 10);
+}
+
+// The size the key names fit at is the largest on the quarter-point steps below the label's
+// font at which the names, centred over their keys, keep their gap: found with few font
+// lookups, but the same size a walk down from the top would find.
+TEST(KeyNameLabel, FitsTheNamesAtTheLargestSizeThatKeepsTheirGap) {
+    const struct {
+        const char* text;
+        int spacing; // px between the keys' centres
+    } cases[] = {{"N2  S  R2  G2  M1  P  D2", 18}, {"N2  S  R2  G2  M1  P  D2", 13},
+                 {"C  D  E  F  G  A  B", 9},       {"C#  D#  F#  G#  A#", 14},
+                 {"N3  R1  G3  M2  D1", 11},       {"N2  S  R2  G2  M1  P  D2", 40}};
+    for (const auto& c : cases) {
+        CKeyNameLabel label;
+        label.setText(c.text);
+        const int names = int(label.text().split(' ', Qt::SkipEmptyParts).size());
+        label.resize(c.spacing * (names + 1), 16);
+        std::vector<int> centres;
+        for (int i = 1; i <= names; ++i)
+            centres.push_back(c.spacing * i);
+        label.SetKeyCentres(centres);
+        // Centred and apart at this size: drawn where centring puts them, none touching.
+        const auto keepsItsGap = [&](qreal size) {
+            label.SetNamePointSize(size);
+            const std::vector<QRect> rects = label.NameRects();
+            for (std::size_t i = 0; i < rects.size(); ++i) {
+                if (rects[i].left() != centres[i] - rects[i].width() / 2)
+                    return false;
+                if (i > 0 && rects[i].left() - rects[i - 1].right() - 1 < CKeyNameLabel::kNameGap)
+                    return false;
+            }
+            return true;
+        };
+        qreal largest = CKeyNameLabel::kSmallestPointSize;
+        for (qreal size = label.font().pointSizeF(); size > CKeyNameLabel::kSmallestPointSize;
+             size -= 0.25) {
+            if (keepsItsGap(size)) {
+                largest = size;
+                break;
+            }
+        }
+        EXPECT_DOUBLE_EQ(label.FittingPointSize(), largest) << c.text << " at " << c.spacing;
+    }
 }
