@@ -58,16 +58,6 @@ int CHarmovoApp::Run(int argc, char** argv) {
     const midi::CScopedMIDISystem installed(*midiSystem);
 
     QSettings settings;
-    // The synthesizer (FluidSynth, the SoundFont, its audio output) loads on threads of its
-    // own while the window is built: the first note sounds as soon as the window can take it.
-    // After the application object, whose platform plugin loads first (the loader's lock
-    // would hold it up behind FluidSynth's libraries). The window still opens the device, in
-    // its place among the devices, and tells its failure.
-    CSettings stored;
-    stored.Load(settings);
-    if (midi::CBuiltInSynthDriver* synth = midiSystem->BuiltInSynth();
-        synth != nullptr && OpensBuiltInSynth(stored))
-        synth->PrepareOutput();
     SHarmovoDlgOptions options;
     options.openDevicesWhenShown = true; // the window first, then the devices
     CHarmovoDlg window(settings, options);
@@ -76,6 +66,15 @@ int CHarmovoApp::Run(int argc, char** argv) {
     platform::TraceStartup("window initialized");
     window.show();
     platform::TraceStartup("window shown");
+    // The synthesizer (FluidSynth, its audio output, the SoundFont) loads while the window
+    // maps and paints; the window still opens it, in its place among the devices, and tells
+    // its failure. Not sooner: loading FluidSynth's libraries beside the window's building
+    // holds up Qt's own (plugins), and the window would map later.
+    CSettings stored;
+    stored.Load(settings);
+    if (midi::CBuiltInSynthDriver* synth = midiSystem->BuiltInSynth();
+        synth != nullptr && OpensBuiltInSynth(stored))
+        synth->PrepareOutput();
     QTimer::singleShot(kSettledMs, &app, &ReturnFreedMemory);
     return app.exec();
 }
