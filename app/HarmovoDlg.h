@@ -23,6 +23,7 @@
 //   CQuizSummary     its own panel over the question area
 
 #include "Choices.h"
+#include "MicrophoneManager.h"
 #include "SoundDesk.h"
 #include "events/Event.h"
 #include "piano/PianoCtrlListener.h"
@@ -92,6 +93,7 @@ public:
     CQASession& Session() { return m_session; }
     CMIDIKeyboard& Piano();
     CSoundDesk& Desk() { return *m_desk; }
+    CMicrophoneManager& Microphone() { return *m_microphone; }
     midi::CMIDIOutDevice& OutDevice() { return m_desk->OutDevice(); }
     midi::CMIDIInDevice& InDevice() { return m_desk->InDevice(); }
     CChoices& Choices() { return m_choices; }
@@ -133,6 +135,7 @@ private:
     SHarmovoDlgOptions m_options;
     QSettings& m_settings;
     std::unique_ptr<CSoundDesk> m_desk; // before the player, which sounds through it
+    std::unique_ptr<CMicrophoneManager> m_microphone;
     CChoices m_choices;
     CPlaybackLink m_link;
     CQASession m_session;
