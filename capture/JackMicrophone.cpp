@@ -63,8 +63,9 @@ void CJackMicrophone::Start(BlockSink sink, LossNotifier lost) {
 
 void CJackMicrophone::Stop() {
     m_started.store(false);
-    std::lock_guard lock(m_sinkMutex); // waits for a block under way
+    std::lock_guard lock(m_sinkMutex); // waits for a block or a loss under way
     m_sink = nullptr;
+    m_lostNotifier = nullptr;
 }
 
 void CJackMicrophone::Process(std::uint32_t frames) {
@@ -86,13 +87,10 @@ void CJackMicrophone::Process(std::uint32_t frames) {
 void CJackMicrophone::Lose(const std::string& reason) {
     if (m_lost.exchange(true))
         return;
-    LossNotifier notifier;
-    {
-        std::lock_guard lock(m_sinkMutex);
-        notifier = m_lostNotifier;
-    }
-    if (notifier)
-        notifier(reason);
+    // Under the lock, so none is told once Stop has returned.
+    std::lock_guard lock(m_sinkMutex);
+    if (m_lostNotifier)
+        m_lostNotifier(reason);
 }
 
 } // namespace capture

@@ -27,10 +27,11 @@ public:
     // The most samples in one block.
     virtual std::size_t MaxBlock() const = 0;
 
-    // Starts handing blocks to sink. Raises CCaptureException when the device cannot capture
-    // (gone, busy, its server stopped).
+    // Starts handing blocks to sink (and a loss to lost). Raises CCaptureException when the
+    // device cannot capture (gone, busy, its server stopped).
     virtual void Start(BlockSink sink, LossNotifier lost) = 0;
-    // Stops capturing: once it returns the sink is never called again. Safe on a lost device.
+    // Stops capturing: once it returns neither the sink nor the notifier is called again. Safe
+    // on a lost device.
     virtual void Stop() = 0;
     // True once the device went while open.
     virtual bool IsLost() const = 0;

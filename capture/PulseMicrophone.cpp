@@ -6,6 +6,7 @@
 #include <rtaudio/RtAudio.h>
 
 #include <optional>
+#include <thread>
 
 namespace capture {
 
@@ -16,7 +17,7 @@ namespace {
 // the callback needs: the opening thread's last error text, and the microphone whose stream
 // the capture thread serves.
 thread_local std::string t_openError;
-thread_local CPulseMicrophone* t_capturing = nullptr;
+thread_local void* t_capturing = nullptr; // the capturing stream's shared state
 
 constexpr unsigned kBlocksPerSecond = 100; // 10 ms
 
@@ -53,27 +54,28 @@ std::optional<SSource> Find(RtAudio& audio, const std::string& name) {
 
 struct SRtAudioCallbacks {
     static int OnAudio(void*, void* input, unsigned frames, double, RtAudioStreamStatus,
-                       void* self) {
-        auto* microphone = static_cast<CPulseMicrophone*>(self);
-        t_capturing = microphone;
+                       void* shared) {
+        auto* state = static_cast<CPulseMicrophone::SShared*>(shared);
+        t_capturing = state;
         // Once the server is gone every read fails at once: abandon the stream rather than
-        // spin on it.
-        if (microphone->m_lost.load())
+        // spin on it. A stream being closed needs no more reads either.
+        if (state->lost.load() || state->closing.load())
             return 2;
-        if (!microphone->m_started.load() || input == nullptr)
+        if (!state->started.load() || input == nullptr)
             return 0;
-        std::lock_guard lock(microphone->m_sinkMutex);
-        if (microphone->m_sink)
-            CBlockSplitter::Deliver(microphone->m_sink, static_cast<const float*>(input), frames,
-                                    microphone->m_blockFrames);
+        std::lock_guard lock(state->sinkMutex);
+        if (state->sink)
+            CBlockSplitter::Deliver(state->sink, static_cast<const float*>(input), frames,
+                                    state->blockFrames);
         return 0;
     }
 
     static void OnError(RtAudioError::Type type, const std::string& text) {
         if (t_capturing != nullptr && type == RtAudioError::WARNING &&
             text.find("read error") != std::string::npos) {
-            t_capturing->Lose("The sound server stopped or dropped the microphone \"" +
-                              t_capturing->Name() + "\".");
+            auto* state = static_cast<CPulseMicrophone::SShared*>(t_capturing);
+            state->Lose("The sound server stopped or dropped the microphone \"" + state->name +
+                        "\".");
             return;
         }
         t_openError = text;
@@ -95,6 +97,7 @@ std::vector<std::string> CPulseMicrophone::ListNames() {
 }
 
 CPulseMicrophone::CPulseMicrophone(const std::string& name) : m_name(name) {
+    m_shared->name = name;
     m_audio = MakeApi();
     const auto source = m_audio ? Find(*m_audio, name) : std::nullopt;
     if (!source)
@@ -111,7 +114,7 @@ CPulseMicrophone::CPulseMicrophone(const std::string& name) : m_name(name) {
     t_openError.clear();
     try {
         m_audio->openStream(nullptr, &parameters, RTAUDIO_FLOAT32, m_rate, &frames,
-                            &SRtAudioCallbacks::OnAudio, this, &options,
+                            &SRtAudioCallbacks::OnAudio, m_shared.get(), &options,
                             &SRtAudioCallbacks::OnError);
     } catch (const RtAudioError& e) {
         t_openError = e.getMessage();
@@ -122,23 +125,31 @@ CPulseMicrophone::CPulseMicrophone(const std::string& name) : m_name(name) {
                                 ").");
     // The server may round the block; never past what we promise.
     m_blockFrames = std::min(m_blockFrames, frames);
+    m_shared->blockFrames = m_blockFrames;
 }
 
 CPulseMicrophone::~CPulseMicrophone() {
     Stop();
-    if (m_audio->isStreamOpen())
-        m_audio->closeStream(); // joins the capture thread
+    m_shared->closing.store(true);
+    // Closing joins the capture thread, which may wait in a read for as long as the source
+    // stalls: it is done aside, and the state that thread reads goes with it.
+    std::thread([audio = std::move(m_audio), shared = m_shared]() mutable {
+        if (audio->isStreamOpen())
+            audio->closeStream();
+        audio.reset();
+        shared.reset();
+    }).detach();
 }
 
 void CPulseMicrophone::Start(BlockSink sink, LossNotifier lost) {
     if (m_lost.load())
         throw CCaptureException("The microphone \"" + m_name + "\" is lost.");
     {
-        std::lock_guard lock(m_sinkMutex);
-        m_sink = std::move(sink);
-        m_lostNotifier = std::move(lost);
+        std::lock_guard lock(m_shared->sinkMutex);
+        m_shared->sink = std::move(sink);
+        m_shared->lostNotifier = std::move(lost);
     }
-    m_started.store(true);
+    m_shared->started.store(true);
     if (!m_audio->isStreamRunning()) {
         t_openError.clear();
         m_audio->startStream();
@@ -149,22 +160,20 @@ void CPulseMicrophone::Start(BlockSink sink, LossNotifier lost) {
 }
 
 void CPulseMicrophone::Stop() {
-    m_started.store(false);
-    // Waits for a block under way; none follows.
-    std::lock_guard lock(m_sinkMutex);
-    m_sink = nullptr;
+    m_shared->started.store(false);
+    // Waits for a block under way; none follows, nor a loss.
+    std::lock_guard lock(m_shared->sinkMutex);
+    m_shared->sink = nullptr;
+    m_shared->lostNotifier = nullptr;
 }
 
-void CPulseMicrophone::Lose(const std::string& reason) {
-    if (m_lost.exchange(true))
+void CPulseMicrophone::SShared::Lose(const std::string& reason) {
+    if (lost.exchange(true))
         return;
-    LossNotifier notifier;
-    {
-        std::lock_guard lock(m_sinkMutex);
-        notifier = m_lostNotifier;
-    }
-    if (notifier)
-        notifier(reason);
+    // Under the lock, so none is told once Stop has returned.
+    std::lock_guard lock(sinkMutex);
+    if (lostNotifier)
+        lostNotifier(reason);
 }
 
 } // namespace capture

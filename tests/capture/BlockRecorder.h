@@ -39,6 +39,18 @@ public:
         return m_losses;
     }
 
+    // True once the last `quiet` samples are all near silence and something louder came
+    // before them: whatever was sung has all arrived.
+    bool EndsQuiet(std::size_t quiet) {
+        std::lock_guard lock(m_mutex);
+        if (m_samples.size() < quiet)
+            return false;
+        const auto tail = m_samples.end() - static_cast<std::ptrdiff_t>(quiet);
+        const auto loud = [](float s) { return s > 0.01f || s < -0.01f; };
+        return std::none_of(tail, m_samples.end(), loud) &&
+               std::any_of(m_samples.begin(), tail, loud);
+    }
+
     // Upward zero crossings per second in the samples from the first that is not silence on,
     // over `seconds` of them at rate; negative when there are not that many.
     double CrossingsPerSecond(unsigned rate, double seconds) {

@@ -150,7 +150,11 @@ TEST_F(MicrophoneManagerTest, SilenceWhileListeningIsWantedIsToldOncePerSilence)
         CSineFeeder feeder(m_server, 440.0, 0.3);
         const std::size_t before = recorder.BlockCount();
         ASSERT_TRUE(Eventually([&] { return recorder.BlockCount() > before + 3; }));
-        feeder.Stop();
+    }
+    {
+        // Silence after the song, until all of the song has been heard.
+        CSineFeeder silence(m_server, 440.0, 0.0);
+        ASSERT_TRUE(Eventually([&] { return recorder.EndsQuiet(4800); }));
     }
     EXPECT_EQ(at(91000), 1u);
     EXPECT_EQ(at(95999), 1u);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 using capture::CCaptureException;
 using capture::CPulseMicrophone;
@@ -110,8 +111,20 @@ TEST_F(PulseMicrophone, TheServerKilledWhileCapturingIsToldOnceAndNothingFollows
     EXPECT_NE(losses[0].find(m_server.SourceName()), std::string::npos) << losses[0];
 }
 
-TEST(PulseMicrophoneWithoutServer, ListsNothingAndRefusesInWords) {
-    CPulseServer::PointAtNothing();
-    EXPECT_TRUE(CPulseMicrophone::ListNames().empty());
-    EXPECT_THROW(CPulseMicrophone("Unix FIFO source /tmp/none"), CCaptureException);
+// In a process of its own: RtAudio keeps the sources it listed once for the life of the
+// process, even after their server has gone.
+TEST(PulseMicrophoneWithoutServerDeathTest, ListsNothingAndRefusesInWords) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CPulseServer::PointAtNothing();
+            bool refused = false;
+            try {
+                CPulseMicrophone microphone("Unix FIFO source /tmp/none");
+            } catch (const CCaptureException& e) {
+                refused = std::string(e.what()).find("is not there") != std::string::npos;
+            }
+            std::_Exit(CPulseMicrophone::ListNames().empty() && refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
