@@ -114,8 +114,8 @@ void CMicrophoneManager::CheckSilence() {
     platform::ShowMessageBox(
         &m_window,
         QString("The microphone \"%1\" has heard nothing for 5 seconds: is it plugged in, "
-                "switched on and not muted? The piano, the computer keyboard and MIDI still "
-                "answer.")
+                "switched on and not muted? Meanwhile the piano, the computer keyboard and MIDI "
+                "still answer.")
             .arg(m_name),
         "Warning", platform::MessageIcon::Warning);
 }
