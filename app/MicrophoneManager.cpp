@@ -56,20 +56,18 @@ void CMicrophoneManager::Choose() {
 bool CMicrophoneManager::Open(const QString& name) {
     try {
         auto microphone = capture::CMicrophoneList::Open(name.toStdString());
-        microphone->Start([this](const float* samples, std::size_t count) { Deliver(samples, count); },
-                          [this](const std::string& reason) {
-                              // Told on a device thread; dropped if we have gone meanwhile.
-                              QMetaObject::invokeMethod(
-                                  this, [this, text = QString::fromStdString(reason)] {
-                                      OnLoss(text);
-                                  },
-                                  Qt::QueuedConnection);
-                          });
+        microphone->Start(
+            [this](const float* samples, std::size_t count) { Deliver(samples, count); },
+            [this](const std::string& reason) {
+                // Told on a device thread; dropped if we have gone meanwhile.
+                QMetaObject::invokeMethod(
+                    this, [this, text = QString::fromStdString(reason)] { OnLoss(text); },
+                    Qt::QueuedConnection);
+            });
         m_microphone = std::move(microphone);
     } catch (const capture::CCaptureException& e) {
-        platform::ShowError(&m_window,
-                            QString("%1 %2%3").arg(QString::fromStdString(e.what()),
-                                                   kStillAnswers, kChooseAgain));
+        platform::ShowError(&m_window, QString("%1 %2%3").arg(QString::fromStdString(e.what()),
+                                                              kStillAnswers, kChooseAgain));
         return false;
     }
     m_silence.SetListeningWanted(false, m_clock());

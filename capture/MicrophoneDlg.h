@@ -18,8 +18,7 @@ class CMicrophoneDlg : public QDialog {
     Q_OBJECT
 public:
     // names: the devices present now; current: the stored choice (empty: Off).
-    CMicrophoneDlg(QWidget* parent, const std::vector<std::string>& names,
-                   const QString& current);
+    CMicrophoneDlg(QWidget* parent, const std::vector<std::string>& names, const QString& current);
 
     // The device chosen; empty for Off.
     QString Chosen() const;

@@ -18,7 +18,7 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 // JACK is asked only while a server runs: our client is not made for nothing.
 std::vector<std::string> JackNames() {
     return midi::CJackProbe::IsServerRunning() ? CJackMicrophone::ListNames()
-                                                : std::vector<std::string>{};
+                                               : std::vector<std::string>{};
 }
 
 } // namespace

@@ -12,7 +12,8 @@
 namespace {
 
 std::filesystem::path NewFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "harmovo-pulse-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "harmovo-pulse-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         return {};
     return pattern;
@@ -66,8 +67,8 @@ CPulseServer::CPulseServer() : m_folder(NewFolder()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (m_writer < 0) {
-        m_error = "pulseaudio did not come up: " + m_process.Describe() + "\n" +
-                  m_process.OutputTail();
+        m_error =
+            "pulseaudio did not come up: " + m_process.Describe() + "\n" + m_process.OutputTail();
         return;
     }
     // Blocking from here: the writer waits for the server as a live source would.

@@ -77,8 +77,8 @@ void CCaptureRun::Measure(CPulseServer& server, std::chrono::seconds duration) {
     const double startServer = CpuTicks("/proc/" + std::to_string(server.Pid()) + "/stat");
     const auto start = Clock::now();
     std::thread feeder([&] {
-        const std::string self = "/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) +
-                                 "/stat";
+        const std::string self =
+            "/proc/self/task/" + std::to_string(::syscall(SYS_gettid)) + "/stat";
         auto next = Clock::now();
         const double before = CpuTicks(self);
         for (int n = 0; Clock::now() - start < duration; ++n) {

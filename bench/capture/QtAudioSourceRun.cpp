@@ -40,20 +40,18 @@ void RunQtAudioSource(CPulseServer& server, std::chrono::seconds duration) {
                 run.Block(reinterpret_cast<const float*>(bytes.constData()),
                           static_cast<std::size_t>(bytes.size()) / sizeof(float));
             });
-            QObject::connect(source.get(), &QAudioSource::stateChanged, source.get(),
-                             [&run, &source](QAudio::State state) {
-                                 if (state == QAudio::StoppedState &&
-                                     source->error() != QAudio::NoError)
-                                     run.Lost("StoppedState, error " +
-                                              std::to_string(int(source->error())));
-                             });
+            QObject::connect(
+                source.get(), &QAudioSource::stateChanged, source.get(),
+                [&run, &source](QAudio::State state) {
+                    if (state == QAudio::StoppedState && source->error() != QAudio::NoError)
+                        run.Lost("StoppedState, error " + std::to_string(int(source->error())));
+                });
         },
         Qt::BlockingQueuedConnection);
     run.Measure(server, duration);
     run.KillServer(server);
     QMetaObject::invokeMethod(
-        &context, [&] { source.reset(); },
-        Qt::BlockingQueuedConnection);
+        &context, [&] { source.reset(); }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
     run.Print("Qt Multimedia 6.4 QAudioSource", names);

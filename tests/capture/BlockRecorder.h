@@ -55,8 +55,8 @@ public:
     // over `seconds` of them at rate; negative when there are not that many.
     double CrossingsPerSecond(unsigned rate, double seconds) {
         const auto all = Samples();
-        const auto first = std::find_if(all.begin(), all.end(),
-                                        [](float s) { return s > 0.01f || s < -0.01f; });
+        const auto first =
+            std::find_if(all.begin(), all.end(), [](float s) { return s > 0.01f || s < -0.01f; });
         const auto wanted = static_cast<std::ptrdiff_t>(rate * seconds);
         if (all.end() - first < wanted + 1)
             return -1;

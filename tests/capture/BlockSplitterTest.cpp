@@ -14,9 +14,13 @@ TEST(BlockSplitter, SplitsIntoEvenBlocksNoLongerThanTheLimitKeepingEverySample) 
         std::vector<std::size_t> sizes;
     };
     const std::vector<SCase> cases = {
-        {480, 480, {480}},          {512, 480, {256, 256}},    {1024, 480, {341, 341, 342}},
-        {100, 480, {100}},          {2048, 441, {409, 410, 409, 410, 410}},
-        {1, 480, {1}},              {0, 480, {}},
+        {480, 480, {480}},
+        {512, 480, {256, 256}},
+        {1024, 480, {341, 341, 342}},
+        {100, 480, {100}},
+        {2048, 441, {409, 410, 409, 410, 410}},
+        {1, 480, {1}},
+        {0, 480, {}},
     };
     for (const SCase& c : cases) {
         std::vector<float> input(c.count);

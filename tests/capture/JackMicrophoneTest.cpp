@@ -3,9 +3,9 @@
 // of at most 10 ms at the server's rate, and the singer's port going, or the server stopping,
 // is told once without a crash.
 
+#include "capture/JackMicrophone.h"
 #include "BlockRecorder.h"
 #include "capture/CaptureException.h"
-#include "capture/JackMicrophone.h"
 #include "capture/MicrophoneList.h"
 #include "midi/JackClient.h"
 #include "support/JackServer.h"

@@ -38,7 +38,11 @@ TEST(MicrophoneDlg, PreselectsTheStoredChoiceOrOffWithAWordWhenItIsGone) {
         {"a listed device", two, "system:capture_1", "system:capture_1", false, ""},
         {"a device no longer there", two, "USB Headset", "Off", true,
          "The microphone \"USB Headset\" is not there now: Off is chosen."},
-        {"no device at all", {}, "", "Off", true,
+        {"no device at all",
+         {},
+         "",
+         "Off",
+         true,
          "No microphone found: the piano, the computer keyboard and MIDI still answer."},
     };
     for (const SCase& c : cases) {

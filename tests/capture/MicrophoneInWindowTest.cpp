@@ -39,7 +39,7 @@ TEST_F(MicrophoneInWindow, TheStoredNameRoundTripsAndTheChoiceIsStored) {
     const QString name = QString::fromStdString(m_server.SourceName());
     struct SCase {
         const char* what;
-        QVariant stored; // invalid: none stored
+        QVariant stored;    // invalid: none stored
         const char* choose; // nullptr: the dialog is not used
         bool capturing;
         QString written;

@@ -3,9 +3,9 @@
 // once in words with what still answers: missing at start, lost mid-capture, and 5 s of
 // silence while listening is wanted (on a clock the test drives).
 
+#include "app/MicrophoneManager.h"
 #include "BlockRecorder.h"
 #include "SineFeeder.h"
-#include "app/MicrophoneManager.h"
 #include "platform/DialogRunner.h"
 #include "platform/MessageBoxRecorder.h"
 #include "support/PulseServer.h"
@@ -70,7 +70,8 @@ TEST_F(MicrophoneManagerTest, AStoredDeviceNoLongerThereIsToldOnceAndRemembered)
     EXPECT_EQ(manager.Name(), "USB Headset"); // tried again at the next start
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     const QString text = m_boxes.Boxes()[0].text;
-    EXPECT_TRUE(text.startsWith("The microphone \"USB Headset\" is not there.")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("The microphone \"USB Headset\" is not there."))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(kStillAnswers)) << text.toStdString();
     EXPECT_TRUE(text.contains("Preferences | Microphone")) << text.toStdString();
 }

@@ -3,11 +3,11 @@
 // blocks at the source's rate carrying the sine, a missing source refused in words, and the
 // server killed under a capturing microphone told once with no crash and no block after.
 
+#include "capture/PulseMicrophone.h"
 #include "BlockRecorder.h"
 #include "SineFeeder.h"
 #include "capture/CaptureException.h"
 #include "capture/MicrophoneList.h"
-#include "capture/PulseMicrophone.h"
 #include "support/PulseServer.h"
 #include "tests/midi/Eventually.h"
 

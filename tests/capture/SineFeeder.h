@@ -34,10 +34,9 @@ private:
         auto next = std::chrono::steady_clock::now();
         for (long n = 0; !m_stop.load(); n += kChunk) {
             for (int i = 0; i < kChunk; ++i)
-                chunk[i] = static_cast<std::int16_t>(
-                    std::lround(32767.0 * amplitude *
-                                std::sin(2 * std::numbers::pi * hz * double(n + i) /
-                                         CPulseServer::kRate)));
+                chunk[i] = static_cast<std::int16_t>(std::lround(
+                    32767.0 * amplitude *
+                    std::sin(2 * std::numbers::pi * hz * double(n + i) / CPulseServer::kRate)));
             if (!server.Write(chunk))
                 return;
             next += std::chrono::milliseconds(10);
