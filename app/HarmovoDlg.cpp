@@ -61,7 +61,8 @@ void ShowSettingsNotSaved(QWidget* owner, const QString& file) {
 
 CHarmovoDlg::CHarmovoDlg(QSettings& settings, SHarmovoDlgOptions options, QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::HarmovoDlg>()), m_options(std::move(options)),
-      m_settings(settings), m_desk(std::make_unique<CSoundDesk>(*this)), m_session(m_link),
+      m_settings(settings), m_desk(std::make_unique<CSoundDesk>(*this)),
+      m_microphone(std::make_unique<CMicrophoneManager>(*this)), m_session(m_link),
       m_player(m_link, m_desk->OutDevice()) {
     InitHarmovoResources();
     m_ui->setupUi(this);
@@ -183,6 +184,10 @@ void CHarmovoDlg::ConnectCommands() {
         m_desk->ChooseDevices();
         Piano().setFocus();
     });
+    connect(ui.actionMicrophone, &QAction::triggered, this, [this] {
+        m_microphone->Choose();
+        Piano().setFocus();
+    });
     connect(ui.actionHowDoI, &QAction::triggered, this,
             [this] { OnHelp(CHelpLauncher::kHowItWorks); });
     connect(ui.actionKeyBindings, &QAction::triggered, this,
@@ -240,6 +245,7 @@ void CHarmovoDlg::Initialize() {
         m_desk->OpenStoredWhenShown(stored);
     else
         m_desk->OpenStored(stored);
+    m_microphone->OpenStored(stored.m_microphoneName);
 
     // Every follower takes its stored choice; the drone starts at the end.
     m_choices.Load(m_settings);
@@ -294,6 +300,7 @@ void CHarmovoDlg::FlushRecord() {
 void CHarmovoDlg::SaveSettings() {
     CSettings values;
     m_desk->Store(values);
+    values.m_microphoneName = m_microphone->Name();
     values.m_strScore = QString::fromStdString(m_session.GetScoreLine());
     m_choices.Save(m_settings);
     if (!values.Save(m_settings, m_session.QuestionCount() > 0))

@@ -24,6 +24,7 @@
 //   CQuizSummary     its own panel over the question area
 
 #include "Choices.h"
+#include "MicrophoneManager.h"
 #include "SoundDesk.h"
 #include "events/Event.h"
 #include "piano/PianoCtrlListener.h"
@@ -99,6 +100,7 @@ public:
     CQASession& Session() { return m_session; }
     CMIDIKeyboard& Piano();
     CSoundDesk& Desk() { return *m_desk; }
+    CMicrophoneManager& Microphone() { return *m_microphone; }
     midi::CMIDIOutDevice& OutDevice() { return m_desk->OutDevice(); }
     midi::CMIDIInDevice& InDevice() { return m_desk->InDevice(); }
     CChoices& Choices() { return m_choices; }
@@ -140,6 +142,7 @@ private:
     SHarmovoDlgOptions m_options;
     QSettings& m_settings;
     std::unique_ptr<CSoundDesk> m_desk; // before the player, which sounds through it
+    std::unique_ptr<CMicrophoneManager> m_microphone;
     CChoices m_choices;
     CPlaybackLink m_link;
     CQASession m_session;

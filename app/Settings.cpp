@@ -12,6 +12,7 @@ constexpr auto kScore = "Score";
 constexpr auto kInputDeviceName = "InputDeviceName";
 constexpr auto kOutputDeviceName = "OutputDeviceName";
 constexpr auto kNoInputDevice = "NoInputDevice";
+constexpr auto kMicrophoneName = "MicrophoneName";
 
 // A value that is present but not a number counts as absent.
 int ReadInt(QSettings& store, const char* key, int fallback) {
@@ -38,6 +39,7 @@ void CSettings::Load(QSettings& store) {
     m_inputDeviceName = store.value(kInputDeviceName, QString()).toString();
     m_outputDeviceName = store.value(kOutputDeviceName, QString()).toString();
     m_noInputDevice = ReadInt(store, kNoInputDevice, 0) != 0;
+    m_microphoneName = store.value(kMicrophoneName, QString()).toString();
     store.endGroup();
 }
 
@@ -52,6 +54,7 @@ bool CSettings::Save(QSettings& store, bool writeScore) const {
     store.setValue(kInputDeviceName, m_inputDeviceName);
     store.setValue(kOutputDeviceName, m_outputDeviceName);
     store.setValue(kNoInputDevice, m_noInputDevice ? 1 : 0);
+    store.setValue(kMicrophoneName, m_microphoneName);
     store.endGroup();
     store.sync();
     // A format error met while reading does not stop the write; only an access error does.

@@ -19,6 +19,7 @@ public:
     // The learner chose no MIDI input ("None"): none is opened at start-up. Kept apart from
     // "InputDevice", which then reads 0 with no name, as when no input was open.
     bool m_noInputDevice = false;
+    QString m_microphoneName; // the capture device the quiz listens to; empty: Off
 
     // Reads every value. Missing values keep their defaults, as do values that are not numbers
     // where a number is kept.

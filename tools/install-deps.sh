@@ -12,6 +12,8 @@ packages=(
     libfluidsynth-dev timgm6mb-soundfont fluidsynth
     libaubio-dev # the microphone's pitch
     jackd2
+    librtaudio-dev # the microphone on the desktop's sound server
+    pulseaudio # the microphone tests run a sound server of their own with a FIFO as its source
     xvfb xdotool x11-utils libxcb1-dev
     libqt6sql6-sqlite libsqlite3-dev
     qt6-charts-dev libqt6opengl6-dev # Qt Charts needs OpenGL's CMake files, which it does not pull in
@@ -32,6 +34,7 @@ packages=(
 # measure on (make bench-rest); the build and the tests do without them.
 if [ "${1:-}" = "--bench" ]; then
     packages+=(vmpk pulseaudio pulseaudio-utils aubio-tools) # aubio-tools: aubiopitch, for bench-voice
+    packages+=(qt6-multimedia-dev) # the capture benchmark measures QAudioSource against RtAudio
 fi
 
 missing=()
