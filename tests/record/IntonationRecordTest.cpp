@@ -2,6 +2,7 @@
 // the Intonation figures kept as answers are written equal a recount of the sung notes, and
 // one made here from what was written, for every filter and date range.
 #include "record/LearningRecord.h"
+#include "record/PendingJournal.h"
 #include "record/RecordSchema.h"
 #include "record/StatisticsQuery.h"
 #include "tests/record/RecordReader.h"
@@ -226,6 +227,95 @@ TEST(IntonationRecord, TheKeptFiguresEqualARecountForEveryFilter) {
                 }
     EXPECT_GT(compared, 500);
     EXPECT_TRUE(summaries.IsOpen()) << summaries.Problem().toStdString();
+}
+
+// The rows a run killed during an upgrade left beside the record: its sung notes and checks
+// of Sa go in with the next opening, once (a journal whose rows are already in changes
+// nothing), and a sung note that does not read is left out, the rest kept.
+TEST(IntonationRecord, AJournalLeftBesideTheRecordBringsItsSungRowsInOnce) {
+    const record::SSaCheck check{kSungNow, 0, 50, 3.5, 2.0, 1.0, 5000};
+    struct SCase {
+        const char* name;
+        bool withAnswer; // a quiz answered and sung in the journal too
+        bool alreadyIn;  // the record has the journal's rows already
+    };
+    for (const SCase& c : {SCase{"a check alone", false, false},
+                           SCase{"a check alone, already in", false, true},
+                           SCase{"with a sung answer", true, false},
+                           SCase{"with a sung answer, already in", true, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("record.sqlite");
+        record::SAttempt sung{2, 1, kSungNow + 1000, {60, 64}, {60, 64}, true, 0, 0, 1.0};
+        sung.sung = {{60, 261.6, -3.5, 400}, {300, 1.0, 1.0, 1}, {64, 330.0, 2.5, 300}};
+        {
+            record::CLearningRecord record;
+            ASSERT_TRUE(record.Open(path, kSungNow));
+            if (c.alreadyIn) {
+                ASSERT_TRUE(record.AddSaCheck(check));
+                if (c.withAnswer) {
+                    const auto quiz = record.BeginQuiz({kSungNow, 0, 0, 1, 0, "Out", 5});
+                    ASSERT_TRUE(quiz && record.AddQuestion(*quiz, 1, {60, 64}));
+                }
+            }
+        }
+        record::CPendingJournal journal;
+        journal.SetRecord(path);
+        QString error;
+        record::CPendingJournal::SRow row;
+        if (c.withAnswer) {
+            row.kind = record::CPendingJournal::Kind::Quiz;
+            row.id = 1;
+            row.quiz = {kSungNow, 0, 0, 1, 0, "Out", 5};
+            ASSERT_TRUE(journal.Append(row, &error)) << error.toStdString();
+            row = {};
+            row.kind = record::CPendingJournal::Kind::Question;
+            row.id = 2;
+            row.quizId = 1;
+            row.number = 1;
+            row.notes = {60, 64};
+            ASSERT_TRUE(journal.Append(row, &error)) << error.toStdString();
+            row = {};
+            row.kind = record::CPendingJournal::Kind::Attempt;
+            row.quizId = 1;
+            row.attempt = sung;
+            ASSERT_TRUE(journal.Append(row, &error)) << error.toStdString();
+        }
+        row = {};
+        row.kind = record::CPendingJournal::Kind::SaCheck;
+        row.saCheck = check;
+        ASSERT_TRUE(journal.Append(row, &error)) << error.toStdString();
+
+        record::CLearningRecord record;
+        ASSERT_TRUE(record.Open(path, kSungNow)) << record.Problem().toStdString();
+        record.Close();
+        EXPECT_FALSE(journal.Exists());
+        EXPECT_EQ(ReadRows(path, "SELECT checked_at - " + QString::number(kSungNow) +
+                                     ", sa, mean_cents FROM sa_checks"),
+                  (Rows{{"0", "50", "3.5"}}));
+        const Rows notes =
+            c.withAnswer && !c.alreadyIn ? Rows{{"0", "60", "-3.5"}, {"1", "64", "2.5"}} : Rows{};
+        EXPECT_EQ(ReadRows(path, "SELECT position, target, cents FROM sung_notes ORDER BY 1"),
+                  notes);
+    }
+}
+
+// Offsets all alike have no spread, though the sums leave their variance a rounding below 0.
+TEST(IntonationRecord, AlikeOffsetsHaveNoSpread) {
+    CRecordBuilder b;
+    const auto quiz = b.Quiz({kSungNow, 0, 1});
+    for (int n = 0; n < 3; ++n) {
+        const auto question = b.Question(quiz, {62});
+        record::SAttempt a{question, 1, kSungNow + n, {62}, {62}, true, 0, 0, 1.0};
+        a.sung = {{62, 293.7, 0.1, 500}};
+        ASSERT_TRUE(b.Record().AddAttempt(quiz, a, {}));
+    }
+    CStatisticsQuery query(b.Path());
+    const auto figures = query.Intonation({});
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(figures[0].sung, 3);
+    EXPECT_NEAR(figures[0].meanCents, 0.1, 1e-12);
+    EXPECT_EQ(figures[0].spreadCents, 0.0);
 }
 
 // The checks of Sa in the date range, oldest first; none of another time.

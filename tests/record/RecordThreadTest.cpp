@@ -98,6 +98,13 @@ TEST_F(RecordThreadTest, AnOlderRecordIsBroughtUpToDateWhileAnswersComeIn) {
         EXPECT_FALSE(query.IsEmpty());
         EXPECT_EQ(query.Totals({}).quizzes, 150);
         EXPECT_EQ(query.Totals({}).questions, 3000);
+        // No sung notes yet in a file of that version: none read, and no failure.
+        EXPECT_TRUE(query.Intonation({}).empty());
+        EXPECT_TRUE(query.SaChecks({}).empty());
+        QTemporaryDir out;
+        QString error;
+        EXPECT_TRUE(query.ExportCsv(out.filePath("meanwhile.csv"), &error)) << error.toStdString();
+        EXPECT_EQ(query.Problem(), "");
     }
 
     hold.Release();
