@@ -50,11 +50,14 @@ std::vector<SIntonationFigures> IntonationOf(const SungSums& sums) {
     return figures;
 }
 
+// From the quizzes kept (by their start for a date range) inward, each step a lookup by key:
+// left to itself SQLite starts from the sung notes of every year (seconds on a record of
+// years for the part of a day a range cuts).
 QString SungFromAnswers(const SCondition& where) {
     return "SELECT n.target, count(*), total(n.cents), total(n.cents * n.cents)"
-           " FROM sung_notes n JOIN attempts a ON a.id = n.attempt_id"
-           " JOIN questions qu ON qu.id = a.question_id JOIN quizzes q ON q.id = qu.quiz_id"
-           " WHERE " +
+           " FROM quizzes q CROSS JOIN questions qu CROSS JOIN attempts a"
+           " CROSS JOIN sung_notes n"
+           " WHERE qu.quiz_id = q.id AND a.question_id = qu.id AND n.attempt_id = a.id AND " +
            where.Sql() + " GROUP BY n.target";
 }
 

@@ -235,18 +235,23 @@ int main(int argc, char** argv) {
     {
         // The read alone, as the worker makes it.
         record::CStatisticsQuery query(path);
-        record::SFilter all;
-        all.now = kMillionNow;
-        std::vector<double> reads;
-        for (int round = 0; round < 5; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            const auto figures = query.Intonation(all);
-            const auto checks = query.SaChecks(all);
-            reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+        std::printf("Intonation reads (median of 5):");
+        for (const record::DateRange range :
+             {record::DateRange::All, record::DateRange::Last30Days, record::DateRange::Last7Days}) {
+            record::SFilter filter;
+            filter.now = kMillionNow;
+            filter.range = range;
+            std::vector<double> reads;
+            for (int round = 0; round < 5; ++round) {
+                QElapsedTimer timer;
+                timer.start();
+                const auto figures = query.Intonation(filter);
+                const auto checks = query.SaChecks(filter);
+                reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+            std::printf(" range %d %.1f ms", int(range), Median(reads));
         }
-        Row("Intonation figures and checks of Sa read, all time (median of 5)", Median(reads),
-            "ms", "");
+        std::printf("\n");
     }
     PrintPaint("first whole paint of the window, on show", paintParts.Firsts(), 0.3);
     PrintPaint("first paint with the figures", paintParts.FirstsWithFigures(), 0.3);
