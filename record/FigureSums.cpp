@@ -108,4 +108,23 @@ std::vector<SScaleFigures> ScaleFiguresOf(const ScaleSums& sums) {
     return figures;
 }
 
+SCondition QuizCondition(const SFilter& filter, std::optional<std::int64_t> to) {
+    SCondition where = FilterCondition(filter, "q");
+    const SSpan span = SpanOf(filter);
+    if (!span.all)
+        where.Add("q.started_at >= ?", qint64(span.from));
+    if (to)
+        where.Add("q.started_at < ?", qint64(*to));
+    return where;
+}
+
+SSummary SummaryOf(const QString& name, const SFilter& filter) {
+    SSummary summary{name + "_totals", FilterCondition(filter, "s")};
+    if (const SSpan span = SpanOf(filter); !span.all) {
+        summary.table = name + "_days";
+        summary.where.Add("s.day >= ?", qint64(span.firstDay));
+    }
+    return summary;
+}
+
 } // namespace record

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,18 @@ struct SSpan {
     bool CutsADay() const { return from < FirstDayMs(); }
 };
 SSpan SpanOf(const SFilter& filter);
+
+// The quizzes a filter keeps, date range included, as a condition on the quiz "q"; `to`
+// ends the span early (the part of a day read from the answers).
+SCondition QuizCondition(const SFilter& filter, std::optional<std::int64_t> to = {});
+
+// The summary rows "s" a filter keeps, of the `_totals` table or (with a date range) of the
+// whole days of the `_days` table.
+struct SSummary {
+    QString table;
+    SCondition where;
+};
+SSummary SummaryOf(const QString& name, const SFilter& filter);
 
 std::vector<SNoteFigures> NoteFiguresOf(const NoteSums& sums);
 std::vector<SConfusion> ConfusionsOf(const ConfusionSums& sums);

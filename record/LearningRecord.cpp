@@ -449,6 +449,24 @@ bool CLearningRecord::KeepDrillState(int level, const QByteArray& state) {
     });
 }
 
+bool CLearningRecord::AddSaCheck(const SSaCheck& check) {
+    if (m_upgrading && !PollUpgrade()) {
+        m_run.SaCheck(check);
+        CPendingJournal::SRow row;
+        row.kind = CPendingJournal::Kind::SaCheck;
+        row.saCheck = check;
+        Journal(row);
+        return true;
+    }
+    return Write("a check of Sa could not be recorded", [&](QSqlError* failure) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (!InsertSaCheck(db, check, failure))
+            return false;
+        m_run.SaCheck(check);
+        return true;
+    });
+}
+
 bool CLearningRecord::EndQuiz(std::int64_t quizId, std::int64_t endedAt, const SQuizScore& final) {
     if (m_upgrading && !PollUpgrade()) {
         m_run.End(quizId, endedAt, final);

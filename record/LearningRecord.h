@@ -116,6 +116,8 @@ public:
     bool EndQuiz(std::int64_t quizId, std::int64_t endedAt, const SQuizScore& final);
     // The weak-notes drill's state of a level, as learnt up to the last answer written.
     bool KeepDrillState(int level, const QByteArray& state);
+    // A check of Sa ("Check My Sa"), of no quiz.
+    bool AddSaCheck(const SSaCheck& check);
 
 private:
     enum class Cause { Damaged, Replaced, Overwritten };

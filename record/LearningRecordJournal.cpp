@@ -25,9 +25,20 @@ bool CLearningRecord::HasRowsOf(const std::vector<CPendingJournal::SRow>& rows) 
     const auto quiz = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
         return row.kind == CPendingJournal::Kind::Quiz;
     });
-    if (quiz == rows.end())
-        return false; // the drill's states alone: writing them again changes nothing
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (quiz == rows.end()) {
+        // The drill's states alone change nothing when written again; a check of Sa would
+        // be there twice.
+        const auto check = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+            return row.kind == CPendingJournal::Kind::SaCheck;
+        });
+        if (check == rows.end())
+            return false;
+        query.prepare("SELECT count(*) FROM sa_checks WHERE checked_at = ? AND sa = ?");
+        query.addBindValue(qint64(check->saCheck.checkedAt));
+        query.addBindValue(check->saCheck.saNote);
+        return query.exec() && query.next() && query.value(0).toLongLong() > 0;
+    }
     query.prepare("SELECT count(*) FROM quizzes WHERE started_at = ? AND utc_offset = ?"
                   " AND level = ? AND questions = ?");
     query.addBindValue(qint64(quiz->quiz.startedAt));

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <iterator>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -19,7 +20,8 @@ namespace record {
 
 namespace {
 
-constexpr const char* kKinds[] = {"quiz", "question", "attempt", "end", "drill"};
+constexpr const char* kKinds[] = {"quiz", "question", "attempt", "end", "drill", "sa"};
+constexpr int kKindCount = int(std::size(kKinds));
 
 QJsonArray NotesJson(const Notes& notes) {
     QJsonArray array;
@@ -50,6 +52,27 @@ QJsonObject ScoreJson(const SQuizScore& score) {
             {"score", score.score},
             {"accuracy", score.accuracy},
             {"efficiency", score.efficiency}};
+}
+
+// A sung note as [target, Hz, cents, ms].
+QJsonArray SungJson(const std::vector<SSungNote>& sung) {
+    QJsonArray array;
+    for (const SSungNote& note : sung)
+        array.append(QJsonArray{note.targetNote, note.medianHz, note.centsOffset, note.durationMs});
+    return array;
+}
+
+std::vector<SSungNote> SungOf(const QJsonValue& value) {
+    std::vector<SSungNote> sung;
+    for (const QJsonValue& item : value.toArray()) {
+        const QJsonArray note = item.toArray();
+        const int target = note.at(0).toInt(-1);
+        if (note.size() != 4 || target < 0 || target > 127 || !note.at(1).isDouble() ||
+            !note.at(2).isDouble())
+            continue;
+        sung.push_back({target, note.at(1).toDouble(), note.at(2).toDouble(), note.at(3).toInt()});
+    }
+    return sung;
 }
 
 SQuizScore ScoreOf(const QJsonObject& json) {
@@ -92,6 +115,8 @@ QJsonObject RowJson(const CPendingJournal::SRow& row) {
             json["seconds"] = *a.seconds;
         json["askedName"] = a.askedName;
         json["answerName"] = a.answerName;
+        if (!a.sung.empty())
+            json["sung"] = SungJson(a.sung);
         json["score"] = ScoreJson(row.score);
         break;
     }
@@ -103,6 +128,15 @@ QJsonObject RowJson(const CPendingJournal::SRow& row) {
         json["level"] = row.level;
         json["state"] = QString::fromLatin1(row.state.toBase64());
         break;
+    case Kind::SaCheck:
+        json["checkedAt"] = Big(row.saCheck.checkedAt);
+        json["utcOffset"] = row.saCheck.utcOffset;
+        json["sa"] = row.saCheck.saNote;
+        json["mean"] = row.saCheck.meanCents;
+        json["spread"] = row.saCheck.spreadCents;
+        json["drift"] = row.saCheck.driftCents;
+        json["ms"] = row.saCheck.durationMs;
+        break;
     }
     return json;
 }
@@ -111,9 +145,9 @@ bool RowOf(const QJsonObject& json, CPendingJournal::SRow* row) {
     using Kind = CPendingJournal::Kind;
     const QString kind = json["kind"].toString();
     int index = 0;
-    while (index < 5 && kind != kKinds[index])
+    while (index < kKindCount && kind != kKinds[index])
         ++index;
-    if (index == 5)
+    if (index == kKindCount)
         return false;
     row->kind = static_cast<Kind>(index);
     row->id = BigOf(json["id"]);
@@ -144,6 +178,7 @@ bool RowOf(const QJsonObject& json, CPendingJournal::SRow* row) {
             a.seconds = json["seconds"].toDouble();
         a.askedName = json["askedName"].toString();
         a.answerName = json["answerName"].toString();
+        a.sung = SungOf(json["sung"]);
         row->score = ScoreOf(json["score"].toObject());
         return a.questionId > 0 && row->quizId > 0;
     }
@@ -155,6 +190,11 @@ bool RowOf(const QJsonObject& json, CPendingJournal::SRow* row) {
         row->level = json["level"].toInt();
         row->state = QByteArray::fromBase64(json["state"].toString().toLatin1());
         return true;
+    case Kind::SaCheck:
+        row->saCheck = {BigOf(json["checkedAt"]), json["utcOffset"].toInt(), json["sa"].toInt(),
+                        json["mean"].toDouble(),  json["spread"].toDouble(), json["drift"].toDouble(),
+                        json["ms"].toInt()};
+        return row->saCheck.checkedAt > 0;
     }
     return false;
 }
@@ -247,6 +287,9 @@ void CPendingJournal::Replay(const std::vector<SRow>& rows, CRunRows& run,
             break;
         case Kind::Drill:
             drill[row.level] = row.state;
+            break;
+        case Kind::SaCheck:
+            run.SaCheck(row.saCheck);
             break;
         }
     }

@@ -24,7 +24,7 @@ class CRunRows;
 class CPendingJournal {
 public:
     // A row as kept: the ids are those handed out to the caller for quizzes and questions.
-    enum class Kind { Quiz, Question, Attempt, End, Drill };
+    enum class Kind { Quiz, Question, Attempt, End, Drill, SaCheck };
     struct SRow {
         Kind kind = Kind::Quiz;
         std::int64_t id = 0;     // the quiz's or question's own id (Quiz, Question)
@@ -38,6 +38,7 @@ public:
         std::int64_t endedAt = 0;
         int level = 0;
         QByteArray state;
+        SSaCheck saCheck;
     };
 
     static QString PathFor(const QString& record) { return record + ".pending"; }
@@ -59,6 +60,7 @@ public:
 
     // Keeps rows read back as rows of the run given now, under ids past lastId (which follows):
     // rows given later never share an id with them.
+    // Checks of Sa go with the run's rows.
     static void Replay(const std::vector<SRow>& rows, CRunRows& run,
                        std::map<int, QByteArray>& drill, std::int64_t* lastId);
 

@@ -104,7 +104,37 @@ bool InsertAttempt(QSqlDatabase& db, const SAttempt& attempt, QSqlError* failure
         if (!Exec(notes, failure))
             return false;
     }
+    if (attempt.sung.empty())
+        return true; // an answer on keys: the record of an older version has no sung notes
+    QSqlQuery sung(db);
+    sung.prepare("INSERT INTO sung_notes(attempt_id, position, target, median_hz, cents,"
+                 " duration_ms) VALUES(?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < attempt.sung.size(); ++i) {
+        const SSungNote& note = attempt.sung[i];
+        sung.bindValue(0, attemptId);
+        sung.bindValue(1, int(i));
+        sung.bindValue(2, note.targetNote);
+        sung.bindValue(3, note.medianHz);
+        sung.bindValue(4, note.centsOffset);
+        sung.bindValue(5, note.durationMs);
+        if (!Exec(sung, failure))
+            return false;
+    }
     return true;
+}
+
+bool InsertSaCheck(QSqlDatabase& db, const SSaCheck& check, QSqlError* failure) {
+    QSqlQuery query(db);
+    query.prepare("INSERT INTO sa_checks(checked_at, utc_offset, sa, mean_cents, spread_cents,"
+                  " drift_cents, duration_ms) VALUES(?, ?, ?, ?, ?, ?, ?)");
+    query.addBindValue(qint64(check.checkedAt));
+    query.addBindValue(check.utcOffset);
+    query.addBindValue(check.saNote);
+    query.addBindValue(check.meanCents);
+    query.addBindValue(check.spreadCents);
+    query.addBindValue(check.driftCents);
+    query.addBindValue(check.durationMs);
+    return Exec(query, failure);
 }
 
 bool UpdateScore(QSqlDatabase& db, std::int64_t quizRow, const SQuizScore& score,

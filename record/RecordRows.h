@@ -17,8 +17,10 @@ namespace record {
 bool InsertQuiz(QSqlDatabase& db, const SQuizStart& quiz, std::int64_t* row, QSqlError* failure);
 bool InsertQuestion(QSqlDatabase& db, std::int64_t quizRow, int number, const Notes& notes,
                     const QString& name, std::int64_t* row, QSqlError* failure);
-// The attempt (its questionId a row of the file) and its notes.
+// The attempt (its questionId a row of the file), its notes and the notes sung.
 bool InsertAttempt(QSqlDatabase& db, const SAttempt& attempt, QSqlError* failure);
+// A check of Sa.
+bool InsertSaCheck(QSqlDatabase& db, const SSaCheck& check, QSqlError* failure);
 // The score so far, or the final one with the quiz's end.
 bool UpdateScore(QSqlDatabase& db, std::int64_t quizRow, const SQuizScore& score,
                  std::optional<std::int64_t> endedAt, QSqlError* failure);

@@ -1,4 +1,5 @@
 #include "RecordSchema.h"
+#include "IntonationSchema.h"
 #include "SqlErrorText.h"
 
 #include <QSqlDatabase>
@@ -234,6 +235,9 @@ const QStringList kSteps[] = {
         "ALTER TABLE quizzes ADD COLUMN context INTEGER NOT NULL DEFAULT 0",
         "ALTER TABLE quizzes ADD COLUMN practice_notes TEXT",
     },
+    // 6 -> 7: sung answers: each sung note with its pitch and offset, the checks of Sa, and
+    // the Intonation figures summed as they are written.
+    IntonationStep(),
 };
 static_assert(std::size(kSteps) == kVersion, "one migration step per version");
 

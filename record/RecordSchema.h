@@ -16,6 +16,7 @@
 //                  played in its place (NULL when nothing was), which counts the confusions
 //   drill_states   one row per level of the weak-notes drill: its schedule as it had learnt
 //                  up to the answer last_attempt (the attempts' id), to resume from
+//   sung_notes, sa_checks and their summaries: see IntonationSchema.h
 //
 // Notes are MIDI numbers; a list of them is a text of numbers separated by spaces.
 //
@@ -30,7 +31,7 @@ class QSqlDatabase;
 
 namespace record {
 
-inline constexpr int kVersion = 6;
+inline constexpr int kVersion = 7;
 inline constexpr std::int32_t kApplicationId = 0x486D766F; // "Hmvo"
 
 enum class FileKind {

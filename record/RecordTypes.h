@@ -35,6 +35,27 @@ struct SQuizScore {
     double efficiency = 1.0; // 0..1
 };
 
+// A note the learner sang as (part of) an answer: the question's note it was judged against,
+// the median pitch of its held stretch, how far that lies from the target, and how long it
+// was held.
+struct SSungNote {
+    int targetNote = 0;   // MIDI
+    double medianHz = 0.0;
+    double centsOffset = 0.0; // above the target (negative: flat)
+    int durationMs = 0;
+};
+
+// Sa sung against the drone for a few seconds ("Check My Sa").
+struct SSaCheck {
+    std::int64_t checkedAt = 0; // ms UTC
+    int utcOffset = 0;          // seconds east of UTC
+    int saNote = 0;             // MIDI
+    double meanCents = 0.0;     // of the whole stretch, from Sa
+    double spreadCents = 0.0;   // standard deviation
+    double driftCents = 0.0;    // from the start to the end
+    int durationMs = 0;
+};
+
 // One answer submitted for a question.
 struct SAttempt {
     std::int64_t questionId = 0;
@@ -51,6 +72,8 @@ struct SAttempt {
     // chosen). A named question is judged by name, so its notes are not compared one by one.
     QString askedName = {};
     QString answerName = {};
+    // The notes sung, in the order they were; empty for an answer played on keys.
+    std::vector<SSungNote> sung = {};
 };
 
 // "60 64 67" and back; anything that is not a note in 0..127 is left out when reading.

@@ -181,6 +181,13 @@ bool CRecordWriter::KeepDrillState(int level, const QByteArray& state) {
     return true;
 }
 
+bool CRecordWriter::AddSaCheck(const SSaCheck& check) {
+    if (!IsRecording())
+        return false;
+    Queue([this, check] { m_record->AddSaCheck(check); });
+    return true;
+}
+
 bool CRecordWriter::PollCheck() {
     Queue([this] {
         const bool done = m_record->PollCheck();

@@ -62,6 +62,7 @@ public:
     bool AddAttempt(std::int64_t quizId, const SAttempt& attempt, const SQuizScore& soFar);
     bool EndQuiz(std::int64_t quizId, std::int64_t endedAt, const SQuizScore& final);
     bool KeepDrillState(int level, const QByteArray& state);
+    bool AddSaCheck(const SSaCheck& check);
     // Queues a look at the check for damage and the upgrade; whether the check is over.
     bool PollCheck();
 

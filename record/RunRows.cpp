@@ -7,6 +7,7 @@ namespace record {
 
 void CRunRows::Clear() {
     m_quizzes.clear();
+    m_saChecks.clear();
     m_quizIds.clear();
     m_questionIds.clear();
     m_largestQuizId = m_largestQuestionId = 0;
@@ -81,6 +82,9 @@ bool CRunRows::WriteAll(QSqlDatabase& db, QSqlError* failure) {
             }
         }
     }
+    for (const SSaCheck& check : m_saChecks)
+        if (!InsertSaCheck(db, check, failure))
+            return false;
     return true;
 }
 

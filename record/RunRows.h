@@ -37,6 +37,7 @@ public:
     // The attempt's questionId is the id handed out for its question.
     void Attempt(std::int64_t quizId, const SAttempt& attempt, const SQuizScore& soFar);
     void End(std::int64_t quizId, std::int64_t endedAt, const SQuizScore& final);
+    void SaCheck(const SSaCheck& check) { m_saChecks.push_back(check); }
 
     // Writes every row kept into db, in the order they came, inside the caller's transaction.
     bool WriteAll(QSqlDatabase& db, QSqlError* failure);
@@ -65,6 +66,7 @@ private:
     template <class Map> std::int64_t FreeId(const Map& ids, std::int64_t row);
 
     std::vector<SQuiz> m_quizzes;
+    std::vector<SSaCheck> m_saChecks;
     std::unordered_map<std::int64_t, std::size_t> m_quizIds;
     std::unordered_map<std::int64_t, SQuestionAt> m_questionIds;
     std::int64_t m_largestQuizId = 0;

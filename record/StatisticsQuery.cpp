@@ -34,33 +34,6 @@ QString IsoUtc(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
-// The quizzes a filter keeps, date range included, as a condition on the quiz "q"; `to`
-// ends the span early (the part of a day read from the answers).
-SCondition QuizCondition(const SFilter& filter, std::optional<std::int64_t> to = {}) {
-    SCondition where = FilterCondition(filter, "q");
-    const SSpan span = SpanOf(filter);
-    if (!span.all)
-        where.Add("q.started_at >= ?", qint64(span.from));
-    if (to)
-        where.Add("q.started_at < ?", qint64(*to));
-    return where;
-}
-
-// The summary rows "s" a filter keeps, of the `_totals` table or (with a date range) of the
-// whole days of the `_days` table.
-struct SSummary {
-    QString table;
-    SCondition where;
-};
-SSummary SummaryOf(const QString& name, const SFilter& filter) {
-    SSummary summary{name + "_totals", FilterCondition(filter, "s")};
-    if (const SSpan span = SpanOf(filter); !span.all) {
-        summary.table = name + "_days";
-        summary.where.Add("s.day >= ?", qint64(span.firstDay));
-    }
-    return summary;
-}
-
 } // namespace
 
 CStatisticsQuery::CStatisticsQuery(const QString& path, Source source)
@@ -346,14 +319,27 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error, const SCsv
                              "level name",
                              "naming",
                              "question notes named",
-                             "answer named"};
+                             "answer named",
+                             "sung notes",
+                             "sung Hz",
+                             "sung cents",
+                             "sung ms"};
     stream << header.join(',') << "\r\n";
     if (CanRead()) {
         QSqlQuery query(m_record->Database());
         // Attempts in the order they were given, which their ids keep without a sort.
+        // The sung notes of an attempt come in the order of its key (attempt, position).
+        const auto sung = [this](const char* column) {
+            return CanReadSung() ? QString(", (SELECT group_concat(%1, ' ') FROM sung_notes s"
+                                           " WHERE s.attempt_id = a.id)")
+                                       .arg(column)
+                                 : QString(", NULL");
+        };
         const QString sql = "SELECT q.started_at, q.level, q.mode, q.instrument, q.output_device,"
                             " qu.number, qu.notes, a.attempt, a.answered_at, a.answer, a.right,"
-                            " a.replays, a.retries, a.seconds, qu.name, a.answer_name"
+                            " a.replays, a.retries, a.seconds, qu.name, a.answer_name" +
+                            sung("s.target") + sung("printf('%.2f', s.median_hz)") +
+                            sung("printf('%.1f', s.cents)") + sung("s.duration_ms") +
                             " FROM attempts a"
                             " JOIN questions qu ON qu.id = a.question_id"
                             " JOIN quizzes q ON q.id = qu.quiz_id"
@@ -384,8 +370,10 @@ bool CStatisticsQuery::ExportCsv(const QString& file, QString* error, const SCsv
                                            : QString())
                    << ','
                    << CsvField(names.notes ? names.notes(mode, ParseNotes(query.value(9).toString()))
-                                           : QString())
-                   << "\r\n";
+                                           : QString());
+            for (int column = 16; column < 20; ++column)
+                stream << ',' << query.value(column).toString();
+            stream << "\r\n";
         }
         if (query.lastError().isValid()) {
             Failed(query.lastError());

@@ -66,6 +66,14 @@ struct SScaleFigures {
     double Accuracy() const { return asked > 0 ? double(rightFirstTime) / asked : 0.0; }
 };
 
+// A note's (or svara's) sung intonation: over the notes sung with it as their target.
+struct SIntonationFigures {
+    int note = 0;
+    int sung = 0;
+    double meanCents = 0.0;   // negative: flat
+    double spreadCents = 0.0; // standard deviation of the offsets
+};
+
 // One quiz on the progress chart.
 struct SQuizPoint {
     std::int64_t startedAt = 0;
@@ -122,11 +130,16 @@ public:
     // Every scale and raga asked, ordered by mode then name.
     std::vector<SScaleFigures> ScaleFigures(const SFilter& filter);
     STotals Totals(const SFilter& filter);
+    // Each note sung to, ordered by note. Level, mode, drill and date filters apply.
+    std::vector<SIntonationFigures> Intonation(const SFilter& filter);
+    // The checks of Sa in the date range, oldest first.
+    std::vector<SSaCheck> SaChecks(const SFilter& filter);
 
     // Every attempt as CSV (RFC 4180: a header row, CRLF line ends, fields with a comma, a
     // quote or a line break quoted, quotes doubled): the codes as stored, then the level, the
-    // naming and the notes asked and played spelt out by `names`. False when the file cannot
-    // be written.
+    // naming and the notes asked and played spelt out by `names`, then the notes sung (their
+    // targets, median pitches in Hz, offsets in cents and durations in ms: each a list in the
+    // order sung, empty for an answer on keys). False when the file cannot be written.
     bool ExportCsv(const QString& file, QString* error, const SCsvNames& names = {});
 
     // From any thread: the read under way fails at once (its result is not wanted).
@@ -134,6 +147,8 @@ public:
 
 private:
     bool CanRead() const;
+    // The sung notes' tables are there (a record still being brought up to date has none).
+    bool CanReadSung() const;
     // Prepares, binds and runs; on failure Problem() says why.
     bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values);
     bool Failed(const QSqlError& error);

@@ -124,6 +124,10 @@ SStatisticsResult CStatisticsWorker::Read(const SStatisticsRequest& request,
         result.confusions = query.Confusions(*request.note, request.filter);
     if (wanted() && request.scales)
         result.scales = query.ScaleFigures(request.filter);
+    if (wanted() && request.intonation)
+        result.intonation = query.Intonation(request.filter);
+    if (wanted() && request.intonation)
+        result.saChecks = query.SaChecks(request.filter);
     result.problem = query.Problem();
     {
         const std::lock_guard lock(m_lock);

@@ -27,6 +27,7 @@ struct SStatisticsRequest {
     bool figures = true;     // the totals, the notes' figures and the progress
     std::optional<int> note; // the confusions of this note
     bool scales = false;     // the scales and ragas
+    bool intonation = false; // the sung notes' figures and the checks of Sa
 };
 
 struct SStatisticsResult {
@@ -39,6 +40,8 @@ struct SStatisticsResult {
     STotals totals;
     std::vector<SConfusion> confusions;
     std::vector<SScaleFigures> scales;
+    std::vector<SIntonationFigures> intonation;
+    std::vector<SSaCheck> saChecks;
 };
 
 class CStatisticsWorker {

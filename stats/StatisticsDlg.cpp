@@ -190,6 +190,7 @@ QWidget* CStatisticsDlg::BuildFiguresPage() {
 
     m_tabs = new CStatisticsTabs(m_options.scaleSameAs);
     connect(m_tabs, &CStatisticsTabs::ScalesShown, this, &CStatisticsDlg::ShowScales);
+    connect(m_tabs, &CStatisticsTabs::IntonationShown, this, &CStatisticsDlg::ShowIntonation);
     lower->addWidget(m_tabs, 1);
     layout->addLayout(lower, 1);
     return page;
@@ -262,7 +263,7 @@ void CStatisticsDlg::showEvent(QShowEvent* event) {
 
 void CStatisticsDlg::Read() {
     m_stale = false;
-    m_need |= kNeedFigures | kNeedConfusions | kNeedScales;
+    m_need |= kNeedAll;
     Ask();
 }
 
@@ -274,6 +275,7 @@ void CStatisticsDlg::Ask() {
     if (m_need & (kNeedFigures | kNeedConfusions))
         request.note = m_map->SelectedNote();
     request.scales = (m_need & kNeedScales) && m_tabs->ScalesOnShow();
+    request.intonation = (m_need & kNeedIntonation) && m_tabs->IntonationOnShow();
     m_worker->Request(request);
 }
 
@@ -282,12 +284,14 @@ bool CStatisticsDlg::IsReading() const {
 }
 
 void CStatisticsDlg::Show(const record::SStatisticsResult& result) {
-    // Everything asked for is here: the newest request asked for all that was still missing.
-    m_need = 0;
+    // Everything asked for is here: the newest request asked for all that was still missing,
+    // but for the tabs not on show, which are still to be read when they are.
+    m_need &= (result.request.scales ? 0 : kNeedScales) |
+              (result.request.intonation ? 0 : kNeedIntonation);
     if (!result.problem.isEmpty()) {
         ShowProblem(result.problem);
         // The next reading brings everything back once the file can be read.
-        m_need = kNeedFigures | kNeedConfusions | kNeedScales;
+        m_need = kNeedAll;
         emit FiguresShown();
         return;
     }
@@ -303,6 +307,10 @@ void CStatisticsDlg::Show(const record::SStatisticsResult& result) {
             m_tabs->SetScales(result.scales);
         else if (result.request.figures)
             m_need |= kNeedScales; // read when their tab is shown
+        if (result.request.intonation)
+            m_tabs->SetIntonation(result.intonation, result.saChecks);
+        else if (result.request.figures)
+            m_need |= kNeedIntonation;
     }
     emit FiguresShown();
 }
@@ -333,6 +341,12 @@ void CStatisticsDlg::ShowFigures(const record::SStatisticsResult& result) {
 
 void CStatisticsDlg::ShowScales() {
     if (!(m_need & kNeedScales) || !m_tabs->ScalesOnShow())
+        return;
+    Ask();
+}
+
+void CStatisticsDlg::ShowIntonation() {
+    if (!(m_need & kNeedIntonation) || !m_tabs->IntonationOnShow())
         return;
     Ask();
 }
@@ -390,6 +404,7 @@ void CStatisticsDlg::SetDrillPlan(const stats::SDrillPlan& plan) {
 
 void CStatisticsDlg::SetSpelling(music::Spelling spelling) {
     m_map->SetSpelling(spelling);
+    m_tabs->SetSpelling(spelling);
     ShowConfusionList();
 }
 

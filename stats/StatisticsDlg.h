@@ -79,6 +79,8 @@ private:
     void ShowConfusions();
     // The scales and ragas are read when their tab is shown: the window opens without them.
     void ShowScales();
+    // So are the sung notes' figures, when theirs is.
+    void ShowIntonation();
     void ExportCsv();
     void ExportDone(const QString& file, const QString& error);
     // The filters and the export answer only while the record can be read (and has answers).
@@ -88,8 +90,9 @@ private:
     QString m_path;
     SStatisticsOptions m_options;
     // What a reading is still to bring: the figures, the selected note's confusions, the
-    // scales. A newer request asks for everything an abandoned one was to bring.
-    enum Need { kNeedFigures = 1, kNeedConfusions = 2, kNeedScales = 4 };
+    // scales, the intonation. A newer request asks for everything an abandoned one was to bring.
+    enum Need { kNeedFigures = 1, kNeedConfusions = 2, kNeedScales = 4, kNeedIntonation = 8 };
+    static constexpr int kNeedAll = kNeedFigures | kNeedConfusions | kNeedScales | kNeedIntonation;
     int m_need = 0;
     bool m_shown = false; // figures were shown once: a problem read later replaces them
     std::vector<record::SConfusion> m_confusions;

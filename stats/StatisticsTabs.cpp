@@ -2,6 +2,8 @@
 
 #include "platform/AccessibleComboBox.h"
 #include "stats/DrillPlanView.h"
+#include "stats/IntonationChart.h"
+#include "stats/IntonationTexts.h"
 #include "stats/ProgressChart.h"
 #include "stats/ScaleTable.h"
 
@@ -20,9 +22,12 @@ CStatisticsTabs::CStatisticsTabs(std::function<QString(const QString&)> scaleSam
     m_plan = new CDrillPlanView;
     m_plan->setObjectName("drillPlan");
     addTab(m_plan, "Drill p&lan");
+    addTab(BuildIntonationTab(), "&Intonation");
     connect(this, &QTabWidget::currentChanged, this, [this] {
         if (ScalesOnShow())
             emit ScalesShown();
+        if (IntonationOnShow())
+            emit IntonationShown();
     });
 }
 
@@ -69,6 +74,58 @@ QWidget* CStatisticsTabs::BuildScalesTab(std::function<QString(const QString&)> 
     scales->addWidget(m_scales, 1);
     scales->addWidget(m_noScale, 1);
     return m_scalesTab;
+}
+
+QWidget* CStatisticsTabs::BuildIntonationTab() {
+    m_intonationTab = new QWidget;
+    auto* layout = new QHBoxLayout(m_intonationTab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_intonation = new CIntonationChart;
+    auto* words = new QVBoxLayout;
+    m_intonationLines = new QLabel;
+    m_intonationLines->setObjectName("intonationLines");
+    m_intonationLines->setTextFormat(Qt::PlainText);
+    m_intonationLines->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_intonationLines->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_saChecks = new QLabel;
+    m_saChecks->setObjectName("saChecks");
+    m_saChecks->setWordWrap(true);
+    words->addWidget(m_intonationLines, 1);
+    words->addWidget(m_saChecks);
+    m_noSung = new QLabel(stats::NoIntonationText());
+    m_noSung->setObjectName("noSungLabel");
+    m_noSung->setWordWrap(true);
+    m_noSung->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_intonation, 3);
+    layout->addLayout(words, 2);
+    layout->addWidget(m_noSung, 1);
+    SetIntonation({}, {});
+    return m_intonationTab;
+}
+
+void CStatisticsTabs::SetIntonation(const std::vector<record::SIntonationFigures>& figures,
+                                    const std::vector<record::SSaCheck>& checks) {
+    m_intonation->SetFigures(figures);
+    ShowIntonationLines();
+    m_saChecks->setText(stats::SaChecksText(checks));
+    m_saChecks->setVisible(!checks.empty());
+    m_intonation->setVisible(!figures.empty());
+    m_intonationLines->setVisible(!figures.empty());
+    m_noSung->setVisible(figures.empty());
+}
+
+void CStatisticsTabs::ShowIntonationLines() {
+    m_intonationLines->setText(stats::IntonationText(m_spelling, m_intonation->Figures()));
+}
+
+void CStatisticsTabs::SetSpelling(music::Spelling spelling) {
+    m_spelling = spelling;
+    m_intonation->SetSpelling(spelling);
+    ShowIntonationLines();
+}
+
+bool CStatisticsTabs::IntonationOnShow() const {
+    return currentWidget() == m_intonationTab;
 }
 
 void CStatisticsTabs::SetProgress(const std::vector<record::SQuizPoint>& points) {

@@ -37,9 +37,12 @@ struct SQuizWriter {
         const auto question = timed([&] { return record.AddQuestion(quiz, number % 36, asked); });
         for (int attempt = 1; attempt <= 1 + std::rand() % 3; ++attempt) {
             const record::Notes answer{asked[0] + std::rand() % 2};
-            const record::SAttempt row{*question, attempt,     kStart + number * 10'000LL,
-                                       asked,     answer,      answer == asked,
-                                       0,         attempt - 1, 2.0};
+            record::SAttempt row{*question, attempt,     kStart + number * 10'000LL,
+                                 asked,     answer,      answer == asked,
+                                 0,         attempt - 1, 2.0};
+            // A quarter of the answers sung, their notes and summaries in the same transaction.
+            if (std::rand() % 4 == 0)
+                row.sung = {{asked[0], 440.0, double(std::rand() % 81 - 40), 450}};
             timed([&] {
                 return record.AddAttempt(quiz, row, {"Score: 1/36", 1, 0.9, 0.8}) ? 1 : 0;
             });

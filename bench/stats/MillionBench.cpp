@@ -10,6 +10,7 @@
 #include "platform/DialogRunner.h"
 #include "record/LearningRecord.h"
 #include "record/StatisticsQuery.h"
+#include "stats/IntonationChart.h"
 #include "stats/NoteMapPiano.h"
 #include "stats/StatisticsDlg.h"
 #include "support/EventTimingApplication.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -204,6 +206,52 @@ int main(int argc, char** argv) {
             paintParts.Watch(nullptr);
         }
         Row(label, Median(shown), "ms", "<= 100 ms");
+    }
+    // The Intonation tab on show as the window opens: its figures read with the rest.
+    for (const char* range : {"All time", "Last 30 days", "Last 7 days"}) {
+        std::vector<double> shown;
+        std::size_t notes = 0;
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            CStatisticsDlg dlg(path, Options());
+            auto* box = dlg.findChild<QComboBox*>("rangeFilter");
+            box->setCurrentIndex(box->findText(range));
+            auto* chart = dlg.findChild<CIntonationChart*>("intonationChart");
+            auto* tabs = dlg.findChild<QTabWidget*>("lowerTabs");
+            tabs->setCurrentWidget(chart->parentWidget());
+            dlg.show();
+            while (dlg.IsReading() || chart->Figures().empty())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            shown.push_back(double(timer.nsecsElapsed()) / 1e6);
+            notes = chart->Figures().size();
+        }
+        Row(qPrintable(QString("window shown with the Intonation tab's figures, %1, %2 notes"
+                               " (median of 5)")
+                           .arg(QString(range).toLower())
+                           .arg(notes)),
+            Median(shown), "ms", "<= 100 ms");
+    }
+    {
+        // The read alone, as the worker makes it.
+        record::CStatisticsQuery query(path);
+        std::printf("Intonation reads (median of 5):");
+        for (const record::DateRange range :
+             {record::DateRange::All, record::DateRange::Last30Days, record::DateRange::Last7Days}) {
+            record::SFilter filter;
+            filter.now = kMillionNow;
+            filter.range = range;
+            std::vector<double> reads;
+            for (int round = 0; round < 5; ++round) {
+                QElapsedTimer timer;
+                timer.start();
+                const auto figures = query.Intonation(filter);
+                const auto checks = query.SaChecks(filter);
+                reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+            std::printf(" range %d %.1f ms", int(range), Median(reads));
+        }
+        std::printf("\n");
     }
     PrintPaint("first whole paint of the window, on show", paintParts.Firsts(), 0.3);
     PrintPaint("first paint with the figures", paintParts.FirstsWithFigures(), 0.3);

@@ -25,7 +25,7 @@ namespace bench {
 namespace {
 
 // Changes whenever the generated answers change.
-constexpr int kGeneration = 2;
+constexpr int kGeneration = 3; // 3: sung notes and checks of Sa
 constexpr int kFirstVersion = 3; // the file is made at this version, then upgraded
 constexpr double kAnswersPerQuiz = 47.875; // 1,000,000 answers in 20,888 quizzes
 constexpr std::int64_t kDayMs = 24LL * 60 * 60 * 1000;
@@ -228,6 +228,39 @@ bool Fill(const QString& path, int answers, QString* error) {
     return ok;
 }
 
+// A learner who sings a quarter of the answers: a sung note per note asked of every fourth
+// attempt, within ±40 cents, the three notes heard wrong also sung 12 cents flat; and a check
+// of Sa each week of the four years. Written at the current version, through its trigger, so
+// the summaries are the program's own.
+bool Sing(const QString& path, QString* error) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK;
+    if (ok) {
+        CWriter writer(db);
+        ok = writer.Exec("PRAGMA synchronous = OFF") && writer.Exec("BEGIN")
+             && writer.Exec("INSERT INTO sung_notes(attempt_id, position, target, median_hz,"
+                            " cents, duration_ms) SELECT n.attempt_id, n.position, n.asked, 440.0,"
+                            " (n.attempt_id * 37 + n.position * 11) % 81 - 40 - CASE WHEN n.asked"
+                            " IN (65, 66, 70) THEN 12 ELSE 0 END, 300 + n.attempt_id % 700"
+                            " FROM attempt_notes n WHERE n.attempt_id % 4 = 0")
+             && writer.Exec(QString("WITH RECURSIVE weeks(n) AS (SELECT 0 UNION ALL SELECT n + 1"
+                                    " FROM weeks WHERE n < 208) INSERT INTO sa_checks(checked_at,"
+                                    " utc_offset, sa, mean_cents, spread_cents, drift_cents,"
+                                    " duration_ms) SELECT %1 - n * 7 * 86400000, 0, 48,"
+                                    " n % 17 - 8, 6 + n % 5, n % 7 - 3, 5000 FROM weeks")
+                                .arg(kYearsEnd)
+                                .toUtf8()
+                                .constData())
+             && writer.Exec("COMMIT");
+        if (!writer.Ok())
+            *error = writer.Error();
+    } else {
+        *error = QString("cannot open %1").arg(path);
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
 } // namespace
 
 SYearsRecord YearsRecord(int answers, QString* error) {
@@ -252,7 +285,7 @@ SYearsRecord YearsRecord(int answers, QString* error) {
                  qPrintable(made.path));
     double unused = 0.0;
     if (!Migrate(part, kFirstVersion, &unused, error) || !Fill(part, answers, error)
-        || !Migrate(part, record::kVersion, &made.upgradeMs, error)
+        || !Migrate(part, record::kVersion, &made.upgradeMs, error) || !Sing(part, error)
         || !QFile::rename(part, made.path)) {
         if (error->isEmpty())
             *error = QString("cannot rename %1").arg(part);

@@ -5,7 +5,8 @@
 // The learner mostly hears right, except three notes (65, 66 and 70) heard a semitone off half
 // the time; a wrong try is retried, three tries at most. The answers are written straight into
 // the tables of a file of version 3, which is then brought up to date as the program would at
-// its first start (that upgrade is timed). Kept under /tmp by size, schema version and
+// its first start (that upgrade is timed). A quarter of the answers are then sung (a sung note
+// per note asked) and Sa checked weekly, written through the current version's tables. Kept under /tmp by size, schema version and
 // generation, so it is made once.
 
 #include <QString>

@@ -206,13 +206,14 @@ TEST_F(DrillInWindowTest, TheExportSpellsNotesAsTheAnswerTextDoes) {
     EXPECT_TRUE(lines[0].startsWith("quiz started,level,mode,instrument,output device,question,"
                                     "question notes,attempt,answered at,answer,right,replays,"
                                     "retries,seconds,scale or raga asked,scale or raga chosen,"
-                                    "level name,naming,question notes named,answer named\r"))
+                                    "level name,naming,question notes named,answer named,sung notes,sung Hz,"
+                                    "sung cents,sung ms\r"))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(",\"Out, \"\"A\"\"\",1,62 64,1,"))
         << lines[1].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(",Multi Note - Mid Octave,Carnatic,S[3] R2[3],N2[2] R2[3]\r"))
+    EXPECT_TRUE(lines[1].endsWith(",Multi Note - Mid Octave,Carnatic,S[3] R2[3],N2[2] R2[3],,,,\r"))
         << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].endsWith(",Single Note - Mid Octave,Western,F[3],F#[3]\r"))
+    EXPECT_TRUE(lines[2].endsWith(",Single Note - Mid Octave,Western,F[3],F#[3],,,,\r"))
         << lines[2].toStdString();
 }
 

@@ -103,5 +103,12 @@ inline std::vector<SSummaryCheck> SummaryChecks() {
          " WHERE qu.quiz_id = q.id), (SELECT max(a.answered_at) FROM questions qu"
          " JOIN attempts a ON a.question_id = qu.id WHERE qu.quiz_id = q.id)"
          " FROM quizzes q ORDER BY q.id"},
+        {"sung notes",
+         "SELECT level, mode, drill, note, sung, cents, cents_squared FROM sung_totals"
+         " ORDER BY 1, 2, 3, 4",
+         "SELECT q.level, q.mode, q.drill, s.target, count(*), total(s.cents),"
+         " total(s.cents * s.cents) FROM sung_notes s JOIN attempts a ON a.id = s.attempt_id"
+         " JOIN questions qu ON qu.id = a.question_id JOIN quizzes q ON q.id = qu.quiz_id"
+         " GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, 4"},
     };
 }

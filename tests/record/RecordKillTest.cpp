@@ -73,6 +73,22 @@ void ExpectEachAnswerWholeAndOnce(const QString& path, std::int64_t since = 0) {
                              " questions q ON q.id = a.question_id GROUP BY q.quiz_id,"
                              " q.number, a.attempt) WHERE n > 1"),
               (Rows{{"0"}}));
+    // The writer sings each first try, a note per note asked; never half of them.
+    EXPECT_EQ(ReadRows(path, "SELECT count(*) FROM attempts a JOIN questions q"
+                             " ON q.id = a.question_id JOIN quizzes z ON z.id = q.quiz_id"
+                             " WHERE z.started_at >= " +
+                                 QString::number(since) +
+                                 " AND (SELECT count(*) FROM sung_notes s WHERE s.attempt_id ="
+                                 " a.id) != CASE WHEN a.attempt = 1 THEN length(q.notes) -"
+                                 " length(replace(q.notes, ' ', '')) + 1 ELSE 0 END"),
+              (Rows{{"0"}}));
+    const Rows sung = ReadRows(path, "SELECT count(*) FROM sung_notes");
+    ASSERT_EQ(sung.size(), 1u);
+    EXPECT_GT(sung[0][0].toInt(), 0);
+    for (const SSummaryCheck& check : SummaryChecks()) {
+        SCOPED_TRACE(check.name);
+        EXPECT_EQ(ReadRows(path, check.kept), ReadRows(path, check.fromAnswers));
+    }
 }
 
 TEST(RecordKillTest, AKilledProgramLosesAtMostTheAnswerUnderWay) {
@@ -97,6 +113,8 @@ TEST(RecordKillTest, AKilledProgramLosesAtMostTheAnswerUnderWay) {
         ExpectEachAnswerWholeAndOnce(path);
     }
     EXPECT_EQ(ReadRows(path, "SELECT count(*) FROM quizzes"), (Rows{{QString::number(runs)}}));
+    // Each run's check of Sa, written before its quiz.
+    EXPECT_EQ(ReadRows(path, "SELECT count(*) FROM sa_checks"), (Rows{{QString::number(runs)}}));
 }
 
 // Killed while an older record is brought up to date (held there, so every answer is one
@@ -160,6 +178,9 @@ TEST(RecordKillTest, AnswersKeptDuringAnUpgradeOutliveAKill) {
             SCOPED_TRACE(check.name);
             EXPECT_EQ(ReadRows(path, check.kept), ReadRows(path, check.fromAnswers));
         }
+        // Each run's check of Sa, kept beside the record with its answers, in once.
+        EXPECT_EQ(ReadRows(path, "SELECT count(*), count(DISTINCT checked_at) FROM sa_checks"),
+                  (Rows{{QString::number(runs), QString::number(runs)}}));
     }
 }
 

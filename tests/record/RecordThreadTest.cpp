@@ -22,7 +22,8 @@ protected:
     QString Path() const { return m_dir.filePath("record.sqlite"); }
     Rows Read(const QString& sql) { return ReadRows(Path(), sql); }
 
-    // A quiz of `answers` questions, each answered once, right when the index is even.
+    // A quiz of `answers` questions, each answered once, right when the index is even, and
+    // sung (a few cents off).
     static void Quiz(CLearningRecord& record, int answers, int level = 0) {
         const auto quiz = record.BeginQuiz({kNow, 0, level, 1, 0, "Out", answers});
         ASSERT_TRUE(quiz) << record.Problem().toStdString();
@@ -31,9 +32,10 @@ protected:
             const auto question = record.AddQuestion(*quiz, n, {asked});
             ASSERT_TRUE(question) << record.Problem().toStdString();
             const int played = n % 2 == 0 ? asked : asked + 2;
-            ASSERT_TRUE(record.AddAttempt(
-                *quiz, {*question, 1, kNow + n, {asked}, {played}, played == asked, 0, 0, 2.0},
-                {"Score", n, 0.5, 0.5}))
+            record::SAttempt attempt{*question, 1,    kNow + n, {asked}, {played},
+                                     played == asked, 0, 0,        2.0};
+            attempt.sung = {{asked, 440.0, (n % 7 - 3) * 2.5, 400}};
+            ASSERT_TRUE(record.AddAttempt(*quiz, attempt, {"Score", n, 0.5, 0.5}))
                 << record.Problem().toStdString();
         }
         ASSERT_TRUE(record.EndQuiz(*quiz, kNow + answers + 1, {"Final", answers, 0.5, 0.5}));
@@ -85,6 +87,7 @@ TEST_F(RecordThreadTest, AnOlderRecordIsBroughtUpToDateWhileAnswersComeIn) {
     // Held: the file is still of the older version, the answers are kept.
     Quiz(record, 12, 2);
     ASSERT_TRUE(record.KeepDrillState(2, "state"));
+    ASSERT_TRUE(record.AddSaCheck({kNow + 50, 3600, 50, -4.5, 6.25, 2.0, 5000}));
     EXPECT_FALSE(record.PollCheck());
     EXPECT_TRUE(record.IsUpgrading());
     EXPECT_EQ(Read("PRAGMA user_version"), (Rows{{"3"}}));
@@ -95,6 +98,13 @@ TEST_F(RecordThreadTest, AnOlderRecordIsBroughtUpToDateWhileAnswersComeIn) {
         EXPECT_FALSE(query.IsEmpty());
         EXPECT_EQ(query.Totals({}).quizzes, 150);
         EXPECT_EQ(query.Totals({}).questions, 3000);
+        // No sung notes yet in a file of that version: none read, and no failure.
+        EXPECT_TRUE(query.Intonation({}).empty());
+        EXPECT_TRUE(query.SaChecks({}).empty());
+        QTemporaryDir out;
+        QString error;
+        EXPECT_TRUE(query.ExportCsv(out.filePath("meanwhile.csv"), &error)) << error.toStdString();
+        EXPECT_EQ(query.Problem(), "");
     }
 
     hold.Release();
@@ -110,6 +120,12 @@ TEST_F(RecordThreadTest, AnOlderRecordIsBroughtUpToDateWhileAnswersComeIn) {
     EXPECT_EQ(Read("SELECT level, CAST(state AS TEXT), last_attempt = (SELECT max(id)"
                    " FROM attempts) FROM drill_states"),
               (Rows{{"2", "state", "1"}}));
+    // The sung notes and the check of Sa kept meanwhile are in too.
+    EXPECT_EQ(Read("SELECT count(*), total(cents) FROM sung_notes"), (Rows{{"12", "0"}}));
+    EXPECT_EQ(Read("SELECT checked_at - " + QString::number(kNow) +
+                   ", utc_offset, sa, mean_cents, spread_cents, drift_cents, duration_ms"
+                   " FROM sa_checks"),
+              (Rows{{"50", "3600", "50", "-4.5", "6.25", "2", "5000"}}));
 
     // Answers after the upgrade go straight in, counted by the summaries as well.
     Quiz(record, 5, 1);

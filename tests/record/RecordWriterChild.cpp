@@ -30,6 +30,12 @@ int main(int argc, char** argv) {
         std::printf("failed %s\n", qPrintable(record.Problem()));
         return 1;
     }
+    // Offsets of half cents: their sums are exact, so the summaries equal a recount.
+    const auto cents = [] { return (std::rand() % 161 - 80) * 0.5; };
+    if (!record.AddSaCheck({now - 10000, 0, 48 + std::rand() % 12, cents(), 4.5, cents(), 5000})) {
+        std::printf("failed %s\n", qPrintable(record.Problem()));
+        return 1;
+    }
     const auto quiz = record.BeginQuiz({now, 0, 2, 1, 0, "Out", 1000000});
     int score = 0;
     for (int number = 1, attempts = 0; quiz; ++number) {
@@ -42,8 +48,10 @@ int main(int argc, char** argv) {
             answer.back() += std::rand() % 2;
             const bool right = answer == asked;
             score += right ? 1 : 0;
-            const record::SAttempt row{*question, attempt, now + number, asked, answer,
-                                       right,     0,       attempt - 1,  1.5};
+            record::SAttempt row{*question, attempt, now + number, asked, answer,
+                                 right,     0,       attempt - 1,  1.5};
+            for (std::size_t i = 0; attempt == 1 && i < answer.size(); ++i)
+                row.sung.push_back({asked[i], 261.63, cents(), 300 + std::rand() % 500});
             if (!record.AddAttempt(*quiz, row, {QString("Score: %1").arg(score), score, 1, 1})) {
                 std::printf("failed %s\n", qPrintable(record.Problem()));
                 return 1;

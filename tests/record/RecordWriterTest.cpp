@@ -163,3 +163,33 @@ TEST_F(RecordWriterTest, WhatTheRecordFindsReachesTheGivingThreadInItsOwnWords) 
 }
 
 } // namespace
+
+namespace {
+
+// A sung answer and a check of Sa handed over are queued like any write and land whole, in
+// the order given; a writer whose record cannot serve refuses the check at once.
+TEST_F(RecordWriterTest, SungNotesAndChecksOfSaAreQueuedInOrder) {
+    CRecordWriter writer;
+    ASSERT_TRUE(writer.Open(Path(), kWriterNow)) << writer.Problem().toStdString();
+    ASSERT_TRUE(writer.AddSaCheck({kWriterNow - 1, 0, 50, -2.5, 4.0, 1.0, 5000}));
+    const auto quiz = writer.BeginQuiz({kWriterNow, 0, 1, 1, 0, "Out", 1});
+    ASSERT_TRUE(quiz);
+    const auto question = writer.AddQuestion(*quiz, 1, {55, 59});
+    ASSERT_TRUE(question);
+    record::SAttempt sung{*question, 1, kWriterNow + 1, {55, 59}, {55, 59}, true, 0, 0, 2.0};
+    sung.sung = {{55, 195.1, -12.5, 500}, {59, 247.9, 6.0, 420}};
+    ASSERT_TRUE(writer.AddAttempt(*quiz, sung, {"Score: 1", 1, 1, 1}));
+    ASSERT_TRUE(writer.AddSaCheck({kWriterNow + 2, 0, 50, 1.5, 3.0, -0.5, 5000}));
+    writer.Flush();
+    EXPECT_EQ(Read("SELECT position, target, median_hz, cents, duration_ms FROM sung_notes"),
+              (Rows{{"0", "55", "195.1", "-12.5", "500"}, {"1", "59", "247.9", "6", "420"}}));
+    EXPECT_EQ(Read("SELECT mean_cents FROM sa_checks ORDER BY id"), (Rows{{"-2.5"}, {"1.5"}}));
+    writer.Close();
+
+    ASSERT_TRUE(ExecOn(Path(), {"PRAGMA user_version = 99"}));
+    CRecordWriter newer;
+    EXPECT_FALSE(newer.Open(Path(), kWriterNow));
+    EXPECT_FALSE(newer.AddSaCheck({kWriterNow + 3, 0, 50, 0.0, 0.0, 0.0, 5000}));
+}
+
+} // namespace

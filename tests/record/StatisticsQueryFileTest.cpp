@@ -54,7 +54,10 @@ TEST(StatisticsQuery, ExportWritesEveryAttemptAsRfc4180Lines) {
     const std::int64_t start = UtcMs(2024, 3, 18, 9, 5);
     const auto first = b.Quiz({start, 2, 0, 3600, "Synth \"A\", port 1", 19});
     const auto q = b.Question(first, {60, 64});
-    b.Answer(first, q, {60, 64}, {60, 65}, 1, start + 61500, 2.25, 1, 0);
+    // The first answer sung: a note per note asked, the second a semitone sharp.
+    record::SAttempt sung{q, 1, start + 61500, {60, 64}, {60, 65}, false, 1, 0, 2.25};
+    sung.sung = {{60, 259.6789, -13.456, 410}, {64, 349.2282, 3.0, 520}};
+    ASSERT_TRUE(b.Record().AddAttempt(first, sung, {}));
     b.Answer(first, q, {60, 64}, {60, 64}, 2, start + 70000, std::nullopt, 1, 1);
     const auto second = b.Quiz({start + kDayMs, 0, 1, 0, "Built-in Synthesizer", 0});
     b.Ask(second, {62}, {63}, start + kDayMs + 1000, 0.5);
@@ -85,32 +88,34 @@ TEST(StatisticsQuery, ExportWritesEveryAttemptAsRfc4180Lines) {
     const QByteArray expected =
         "quiz started,level,mode,instrument,output device,question,question notes,attempt,"
         "answered at,answer,right,replays,retries,seconds,scale or raga asked,"
-        "scale or raga chosen,level name,naming,question notes named,answer named\r\n"
+        "scale or raga chosen,level name,naming,question notes named,answer named,"
+        "sung notes,sung Hz,sung cents,sung ms\r\n"
         "2024-03-18T09:05:00.000Z,2,0,19,\"Synth \"\"A\"\", port 1\",1,60 64,1,"
         "2024-03-18T09:06:01.500Z,60 65,0,1,0,2.250,,,"
-        "\"Level 2, \"\"L2\"\"\",Carnatic,s60 s64,s60 s65\r\n"
+        "\"Level 2, \"\"L2\"\"\",Carnatic,s60 s64,s60 s65,60 64,259.68 349.23,-13.5 3.0,"
+        "410 520\r\n"
         "2024-03-18T09:05:00.000Z,2,0,19,\"Synth \"\"A\"\", port 1\",1,60 64,2,"
         "2024-03-18T09:06:10.000Z,60 64,1,1,1,,,,"
-        "\"Level 2, \"\"L2\"\"\",Carnatic,s60 s64,s60 s64\r\n"
+        "\"Level 2, \"\"L2\"\"\",Carnatic,s60 s64,s60 s64,,,,\r\n"
         "2024-03-19T09:05:00.000Z,0,1,0,Built-in Synthesizer,1,62,1,"
         "2024-03-19T09:05:01.000Z,63,0,0,0,0.500,,,"
-        "\"Level 0, \"\"L0\"\"\",Western,w62,w63\r\n"
+        "\"Level 0, \"\"L0\"\"\",Western,w62,w63,,,,\r\n"
         "2024-03-20T09:05:00.000Z,4,0,0,Built-in Synthesizer,1,60 62 64 60,1,"
         "2024-03-20T09:05:01.000Z,,0,0,0,1.000,Kalyani,,"
-        "\"Level 4, \"\"L4\"\"\",Carnatic,s60 s62 s64 s60,-\r\n"
+        "\"Level 4, \"\"L4\"\"\",Carnatic,s60 s62 s64 s60,-,,,,\r\n"
         "2024-03-20T09:05:00.000Z,4,0,0,Built-in Synthesizer,1,60 62 64 60,2,"
         "2024-03-20T09:05:02.000Z,60 62 63 60,0,0,0,1.000,Kalyani,Kanakangi,"
-        "\"Level 4, \"\"L4\"\"\",Carnatic,s60 s62 s64 s60,s60 s62 s63 s60\r\n";
+        "\"Level 4, \"\"L4\"\"\",Carnatic,s60 s62 s64 s60,s60 s62 s63 s60,,,,\r\n";
     EXPECT_EQ(csv.readAll().toStdString(), expected.toStdString());
 
-    // Without names the named columns are there, empty.
+    // Without names the named columns are there, empty; so are the sung ones of a key answer.
     ASSERT_TRUE(query.ExportCsv(file, &error)) << error.toStdString();
     QFile plain(file);
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = plain.readAll().split('\n');
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[3].toStdString(), "2024-03-19T09:05:00.000Z,0,1,0,Built-in Synthesizer,1,62,1,"
-                                      "2024-03-19T09:05:01.000Z,63,0,0,0,0.500,,,,,,\r");
+                                      "2024-03-19T09:05:01.000Z,63,0,0,0,0.500,,,,,,,,,,\r");
 }
 
 TEST(StatisticsQuery, ExportToAFolderThatDoesNotExistFailsAndSaysWhy) {

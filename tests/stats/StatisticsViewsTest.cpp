@@ -227,14 +227,15 @@ TEST_F(StatisticsDlgTest, TheExportSpellsLevelsNamingsAndNotes) {
     const QList<QByteArray> lines = csv.readAll().split('\n');
     ASSERT_EQ(lines.size(), 11);
     EXPECT_TRUE(lines[0].endsWith(",scale or raga chosen,level name,naming,question notes "
-                                  "named,answer named\r"))
+                                  "named,answer named,sung notes,sung Hz,sung cents,sung ms\r"))
         << lines[0].toStdString();
     // In the order answered: yesterday's level 0 in Western names, D answered as E ...
-    EXPECT_TRUE(lines[2].endsWith(",Single Note - Mid Octave,Western,D[3],E[3]\r"))
+    // (answered on keys: the sung columns empty)
+    EXPECT_TRUE(lines[2].endsWith(",Single Note - Mid Octave,Western,D[3],E[3],,,,\r"))
         << lines[2].toStdString();
     // ... then the older quiz's level 2 in Carnatic names, G and A answered as G and B.
     EXPECT_TRUE(lines[9].endsWith(",Multi Note - Mid Octave,Carnatic,M1[3] P[3],"
-                                  "M1[3] D2[3]\r"))
+                                  "M1[3] D2[3],,,,\r"))
         << lines[9].toStdString();
 }
 
