@@ -1,5 +1,5 @@
-#include "record/LearningRecord.h"
 #include "record/PendingJournal.h"
+#include "record/LearningRecord.h"
 #include "tests/record/RecordReader.h"
 
 #include <QTemporaryDir>
