@@ -95,6 +95,8 @@ QJsonObject RowJson(const CPendingJournal::SRow& row) {
         json["output"] = row.quiz.outputDevice;
         json["questions"] = row.quiz.questions;
         json["drill"] = row.quiz.drill;
+        json["context"] = row.quiz.context;
+        json["practice"] = row.quiz.practiceNotes;
         break;
     case Kind::Question:
         json["number"] = row.number;
@@ -157,7 +159,8 @@ bool RowOf(const QJsonObject& json, CPendingJournal::SRow* row) {
         row->quiz = {BigOf(json["startedAt"]),   json["utcOffset"].toInt(),
                      json["level"].toInt(),      json["mode"].toInt(),
                      json["instrument"].toInt(), json["output"].toString(),
-                     json["questions"].toInt(),  json["drill"].toBool()};
+                     json["questions"].toInt(),  json["drill"].toBool(),
+                     json["context"].toInt(),    json["practice"].toString()};
         return row->id > 0;
     case Kind::Question:
         row->number = json["number"].toInt();
