@@ -140,6 +140,18 @@ std::unique_ptr<CJackServer> JackEndToEnd::s_server;
 TEST_F(JackEndToEnd, OutputReachesAJackPortInOrder) {
     midi::CMIDIOutDevice output(*m_system);
     output.Open(std::uint32_t(OutputId("harmovo_dump:input")));
+    // The dump's port is listed before its client is active, and what reaches a client not
+    // yet active is lost: knock (reset all controllers) until the dump hears it.
+    const Bytes knock = {0xB0, 121, 0};
+    ASSERT_TRUE(Eventually([&] {
+        midi::CShortMsg(knock[0], knock[1], knock[2]).SendTo(output);
+        return !ReadDump(m_dumpFile).empty();
+    }));
+    const auto heard = [&] {
+        std::vector<Bytes> messages = ReadDump(m_dumpFile);
+        std::erase(messages, knock);
+        return messages;
+    };
     midi::CShortMsg(0xC0, 40, 0).SendTo(output);
     midi::CShortMsg(0x90, 60, 127).SendTo(output);
     midi::CShortMsg(0x80, 60, 0).SendTo(output);
@@ -147,8 +159,8 @@ TEST_F(JackEndToEnd, OutputReachesAJackPortInOrder) {
     midi::CShortMsg(0x80, 64, 0).SendTo(output);
     const std::vector<Bytes> expected = {
         {0xC0, 40}, {0x90, 60, 127}, {0x80, 60, 0}, {0x90, 64, 127}, {0x80, 64, 0}};
-    EXPECT_TRUE(Eventually([&] { return ReadDump(m_dumpFile).size() >= expected.size(); }));
-    EXPECT_EQ(ReadDump(m_dumpFile), expected);
+    EXPECT_TRUE(Eventually([&] { return heard().size() >= expected.size(); }));
+    EXPECT_EQ(heard(), expected);
 }
 
 TEST_F(JackEndToEnd, InputFromAJackToolIsHeardAndEchoedInOrder) {
