@@ -84,8 +84,8 @@ TEST_F(MicrophoneManagerTest, NothingStoredOpensNothingAndSaysNothing) {
 }
 
 TEST_F(MicrophoneManagerTest, TheStoredDeviceIsHeardOnTheCaptureThread) {
+    CBlockRecorder recorder; // outlives the manager, whose capture thread feeds it
     CMicrophoneManager manager(m_window);
-    CBlockRecorder recorder;
     Listen(manager, recorder);
     manager.OpenStored(QString::fromStdString(m_server.SourceName()));
     ASSERT_TRUE(manager.IsCapturing());
